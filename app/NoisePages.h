@@ -1,0 +1,16 @@
+#pragma once
+// The white and pink pages: their gains and the white noise distribution.
+
+namespace quenthal {
+
+class TFmGenerator;
+
+class TNoisePages {
+public:
+    explicit TNoisePages(TFmGenerator& window);
+
+private:
+    TFmGenerator& G;
+};
+
+}  // namespace quenthal

@@ -1,0 +1,9 @@
+#include "app/PresetList.h"
+
+#include "app/GenMain.h"
+
+namespace quenthal {
+
+TPresetList::TPresetList(TFmGenerator& window) : G(window) {}
+
+}  // namespace quenthal

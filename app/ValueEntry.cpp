@@ -1,0 +1,9 @@
+#include "app/ValueEntry.h"
+
+#include "app/GenMain.h"
+
+namespace quenthal {
+
+TValueEntry::TValueEntry(TFmGenerator& window) : G(window) {}
+
+}  // namespace quenthal
