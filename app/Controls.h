@@ -356,6 +356,9 @@ public:
         int32_t iTitleImage = -1;
     };
     struct TItem {
+        TItem() = default;
+        TItem(std::string caption, std::vector<std::string> subItems = {}, int32_t groupId = -1, int32_t image = -1)
+            : stCaption(std::move(caption)), SubItems(std::move(subItems)), iGroupId(groupId), iImageIndex(image) {}
         std::string stCaption;
         std::vector<std::string> SubItems;
         int32_t iGroupId = -1;
