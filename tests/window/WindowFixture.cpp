@@ -17,6 +17,11 @@ TGeneratorEnvironment TWindowFixture::Environment() {
                                  Temp.File("Qth_DE.txt"), Temp.File("quenthal")};
 }
 
+TFmGenerator& TWindowFixture::Build() {
+    FWindow = std::make_unique<TFmGenerator>(Environment());
+    return *FWindow;
+}
+
 TFmGenerator& TWindowFixture::Create() {
     FWindow = std::make_unique<TFmGenerator>(Environment());
     FWindow->FormCreate();

@@ -22,6 +22,8 @@ public:
     // A scripted driver "<name>" (hand-stepped blocks unless its script says otherwise).
     std::shared_ptr<TScriptedDriverControl> AddDriver(const std::string& name);
     TGeneratorEnvironment Environment();
+    // Builds the window without running FormCreate, for parts tested on an engine set up by hand.
+    TFmGenerator& Build();
     // Builds the window and runs FormCreate.
     TFmGenerator& Create();
     // Answers the safety notice (when it comes) with Yes and runs the first activation.
