@@ -20,7 +20,6 @@ protected:
         SavePresetFile(PresetPath(), Table());
         W->ZeigeSpeichertasten();
     }
-    TListViewModel& List() { return C().rzListViewSpeichertasten; }
     const TListViewModel::TItem& Item(int number) { return List().Items().at(static_cast<size_t>(number - 1)); }
     std::string Details(int number) { return Item(number).SubItems.empty() ? "" : Item(number).SubItems[0]; }
     void DoubleClick(int number) {

@@ -40,6 +40,7 @@ protected:
 
     TGeneratorControls& C() { return W->Controls(); }
     TGeneratorCore& Core() { return W->Core(); }
+    TListViewModel& List() { return C().rzListViewSpeichertasten; }
     tSpeichertasten& Table() { return W->PresetTables->PresetTable; }
     TSpeichertaste& Key(int number) { return Table().ArrSpeichertasten[static_cast<size_t>(number - 1)]; }
     std::string PresetPath() const { return F.PresetFolder() + "/preset.qth"; }
