@@ -4,8 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace quenthal::test {
-extern int gPendingIniWrites;
 namespace {
 
 // Master slider at 60 (-6 dB), every first sine at -3 dB shown in the sine gain display.
@@ -95,7 +96,8 @@ TEST(CalibrationTest, FailedEntriesLeaveTheOutputsNotCalibrated) {
     };
     for (const TCase& c : cases) {
         TCalibrated t;  // calibrated at 500 mV first
-        const int writesBefore = gPendingIniWrites;
+        ASSERT_NE(t.f.IniText().find("mV=500"), std::string::npos);
+        std::filesystem::remove(t.f.IniPath());
         const size_t boxesBefore = t.f.Dialogs.Records().size();
         t.f.Dialogs.AnswerText(c.answer);
         t.c.CalibrateOut1.UserClick();
@@ -110,16 +112,20 @@ TEST(CalibrationTest, FailedEntriesLeaveTheOutputsNotCalibrated) {
         } else {
             EXPECT_EQ(t.f.Dialogs.Records().size(), boxesBefore + 1) << c.name;
         }
-        EXPECT_EQ(gPendingIniWrites, writesBefore + (c.message315 ? 0 : 1)) << c.name;
+        // Only a voltage above 0 is written; a failed entry leaves the file alone.
+        EXPECT_EQ(std::filesystem::exists(t.f.IniPath()), !c.message315) << c.name;
         EXPECT_EQ(t.LevelLine(), "Uout in mV not calibrated.") << c.name;
     }
 }
 
 TEST(CalibrationTest, EveryUnitChangeWritesTheSettings) {
     TCalibrated t;
-    const int before = gPendingIniWrites;
-    for (int i = 0; i < 3; ++i) t.c.ACUnit1.UserClick();
-    EXPECT_EQ(gPendingIniWrites, before + 3);
+    for (const char* unit : {"Unit=1", "Unit=2", "Unit=0"}) {
+        std::filesystem::remove(t.f.IniPath());
+        t.c.ACUnit1.UserClick();
+        ASSERT_TRUE(std::filesystem::exists(t.f.IniPath())) << unit;
+        EXPECT_NE(t.f.IniText().find(unit), std::string::npos) << unit;
+    }
     EXPECT_EQ(t.w.Settings.iUnit, 0);
 }
 

@@ -2,6 +2,9 @@
 
 #include <string>
 #include <vector>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
 
 namespace quenthal::test {
 
@@ -27,7 +30,7 @@ TFmGenerator& TWindowFixture::Create() {
 }
 
 void TWindowFixture::Activate() {
-    Dialogs.AnswerButton(TDialogButton::Yes);
+    if (FWindow->Settings.boSW) Dialogs.AnswerButton(TDialogButton::Yes);
     FWindow->FormActivate();
 }
 
@@ -54,17 +57,42 @@ TFmGenerator& TWindowFixture::CreateWithEngine(int32_t outputs, int32_t rate) {
     return *FWindow;
 }
 
-void TWindowFixture::KeyUp(uint16_t key) {
-    // Display n's edit code is n * 16 + its kind: 0 frequency, 1 gain, 2 count.
-    static constexpr uint16_t kKinds[10] = {0, 1, 0, 1, 2, 0, 0, 1, 1, 1};
-    auto displays = Controls().ValueDisplays();
-    for (uint16_t n = 0; n < displays.size(); ++n)
-        FWindow->DisplayKeyInput(*displays[n], key, static_cast<uint16_t>(n * 16 + kKinds[n]));
-}
+void TWindowFixture::KeyUp(uint16_t key) { FWindow->FormKeyUp(key); }
 
 void TWindowFixture::TypeAndEnter(const std::string& digits) {
     for (char digit : digits) KeyUp(static_cast<uint16_t>(VirtualKey::Digit0 + (digit - '0')));
     KeyUp(VirtualKey::Return);
+}
+
+TFmGenerator& TWindowFixture::Open() {
+    if (!std::filesystem::exists(IniPath())) WriteIni("[System]\nSW=0\n");
+    Create();
+    Activate();
+    return *FWindow;
+}
+
+void TWindowFixture::WriteIni(const std::string& text) const {
+    std::filesystem::create_directories(std::filesystem::path(IniPath()).parent_path());
+    Temp.Write("config/Qth.ini", text);
+}
+
+std::string TWindowFixture::IniText() const { return Temp.Read("config/Qth.ini"); }
+
+const float* TWindowFixture::OutputSamples(TScriptedDriverControl& driver, int32_t channel, int32_t half) {
+    return reinterpret_cast<const float*>(driver.Driver()->OutputHalf(channel, half));
+}
+
+int32_t TWindowFixture::StepBlocks(TScriptedDriverControl& driver, int n) {
+    int32_t half = -1;
+    for (int i = 0; i < n; ++i) half = driver.Driver()->Step();
+    return half;
+}
+
+float TWindowFixture::Peak(TScriptedDriverControl& driver, int32_t channel, int32_t half) {
+    const float* samples = OutputSamples(driver, channel, half);
+    float peak = 0;
+    for (int32_t i = 0; i < driver.Driver()->BufferSize(); ++i) peak = std::max(peak, std::fabs(samples[i]));
+    return peak;
 }
 
 void TWindowFixture::Destroy() {

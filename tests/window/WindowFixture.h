@@ -31,10 +31,13 @@ public:
     // outputs at `rate`, the output selectors filled as a device choice fills them, the sine page
     // shown and every page's displays filled from the engine.
     TFmGenerator& CreateWithEngine(int32_t outputs, int32_t rate = 48000);
-    // One key release for every value display, in table order, as the window's key handler hands it.
+    // One key release in the window (the window hands it to every value display).
     void KeyUp(uint16_t key);
     // The digits of text as key releases, then Enter.
     void TypeAndEnter(const std::string& digits);
+    // Create and Activate with the notice already confirmed in Qth.ini, for tests about other things.
+    TFmGenerator& Open();
+
     // FormDestroy, then the window is released.
     void Destroy();
 
@@ -42,6 +45,15 @@ public:
     TGeneratorControls& Controls() { return FWindow->Controls(); }
     std::string IniPath() const { return Temp.File("config/Qth.ini"); }
     std::string PresetFolder() const { return Temp.File("Documents/Quenthal"); }
+    void WriteIni(const std::string& text) const;
+    std::string IniText() const;
+
+    // Samples of one output half as the scripted driver received them (32-bit float drivers).
+    static const float* OutputSamples(TScriptedDriverControl& driver, int32_t channel, int32_t half);
+    // Delivers n blocks from the driver's side, on this thread; returns the half of the last one.
+    static int32_t StepBlocks(TScriptedDriverControl& driver, int n);
+    // Peak absolute sample of one output half.
+    static float Peak(TScriptedDriverControl& driver, int32_t channel, int32_t half);
 
     TTempFolder Temp{"quenthal-window"};
     TAsioTestEnvironment Asio;
