@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 namespace quenthal::test {
@@ -121,6 +122,24 @@ TEST(ValueEntryTest, TypedGainShowsInTheListAndReachesOnlyTheSelectedOutput) {
     f.TypeAndEnter("440");
     EXPECT_EQ(w.Core().FSineOsc[0][0].Frequency(), 440.0f);
     EXPECT_EQ(w.Core().FSineOsc[1][0].Frequency(), 440.0f);
+}
+
+TEST(ValueEntryTest, TypedGainIsWhatTheRunningOutputPlays) {
+    TWindowFixture f;
+    auto card = f.AddDriver("Card");
+    TFmGenerator& w = f.Open();
+    auto& c = f.Controls();
+    ASSERT_FALSE(w.Core().FSineOsc.empty());
+    c.TbVolumeL.SetPosition(0);
+    c.sbStart.UserClick();
+    ASSERT_TRUE(w.ASIOHost().Active());
+    TWindowFixture::StepBlocks(*card, 8);  // past the fade-in
+    c.EdSineGain.UserClick();
+    f.TypeAndEnter("12");
+    const int32_t half = TWindowFixture::StepBlocks(*card, 2);
+    EXPECT_NEAR(TWindowFixture::Peak(*card, 0, half), std::pow(10.0, -12.0 / 20), 2e-3);
+    EXPECT_NEAR(TWindowFixture::Peak(*card, 1, half), TGeneratorCore::kNewGeneratorGain, 2e-3);
+    f.Destroy();
 }
 
 TEST(ValueEntryTest, EscapeKeepsTheTypedTextShownButNotApplied) {
