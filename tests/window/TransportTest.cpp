@@ -133,7 +133,7 @@ TEST_F(TransportTest, ABurstStartsAtFullLevelAndEndsWithinOneTick) {
     EXPECT_TRUE(F.Window().ASIOHost().Active());
     EXPECT_EQ(Core().BurstRemaining.load(), 2048);
     half = TWindowFixture::StepBlocks(*Card, 1);
-    EXPECT_GT(TWindowFixture::Peak(*Card, 0, half), 0.4f);
+    EXPECT_GT(TWindowFixture::Peak(*Card, 0, half), 0.4f * Core().FMainGainL.load());  // the master slider now applies
 }
 
 TEST_F(TransportTest, TheTimerAdvancesTheActivityBarWhilePlaying) {
