@@ -137,9 +137,7 @@ bool TDeviceChoice::SetASIOInterface(const std::string& stASIODriverArgument) {
     core.SetChannelCount(outputs);
     C.lbChannelsOut.SetCaption(std::to_string(outputs));
     core.ChannelCountChanged();
-    // The identical-outputs switch means something only with more than one output.
-    C.CbIdenticalChannelsSine.SetVisible(core.ChannelCount() > 1);
-    C.LbNoChannelSine.SetVisible(C.CbChannelSine.Visible());
+    G.ChannelCountChangedView();
     SetSampleRate(static_cast<uint8_t>(C.cbSampleRates.ItemIndex()));
     std::vector<std::string> numbers;
     for (int32_t k = 1; k <= outputs; ++k) numbers.push_back(std::to_string(k));
