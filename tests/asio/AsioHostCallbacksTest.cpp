@@ -256,8 +256,10 @@ TEST_F(HostTest, DestroyedHostIgnoresItsQueuedMessages) {
     OpenAlpha();
     Driver(Alpha).SendMessageFromDriverThread(kAsioResetRequest, 0);
     Driver(Alpha).Step(true, 0);
+    EXPECT_EQ(Env.Gui.Pending(), 2u);
     Host.reset();
-    EXPECT_EQ(Env.Gui.Drain(), 2u);
+    EXPECT_EQ(Env.Gui.Pending(), 0u) << "the messages went with their host's mailbox";
+    EXPECT_EQ(Env.Gui.Drain(), 0u);
     EXPECT_EQ(Alpha->LiveObjects.load(), 0);
 }
 
