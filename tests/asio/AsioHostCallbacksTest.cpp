@@ -217,11 +217,12 @@ TEST_F(HostTest, ThreadedDriverRunsBlocksAtTheBlockRateAndStopsCleanly) {
     first.Level = 0.125f;
     second.Level = 0.375f;
     Host->SetOnBufferSwitch32(first.Event());
-    Host->SetActive(true);
+    // Taken before the start: block k cannot come before k periods after it, however the threads run.
     const auto started = std::chrono::steady_clock::now();
+    Host->SetActive(true);
     while (Alpha->BlocksDelivered.load() < 20) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    EXPECT_GT(elapsed, 19 * 64 / 48000.0 * 0.9) << "blocks come at the block rate, not faster";
+    EXPECT_GE(elapsed, 20 * 64 / 48000.0) << "blocks come at the block rate, not faster";
     Host->SetOnBufferSwitch32(second.Event());  // swapped while running
     const uint64_t swappedAt = Alpha->BlocksDelivered.load();
     while (Alpha->BlocksDelivered.load() < swappedAt + 5) std::this_thread::sleep_for(std::chrono::milliseconds(1));
