@@ -3,8 +3,8 @@
 // through the JACK server (captured again when the server reports an xrun during the capture).
 #include "app/ViewContract.h"
 #include "drivers/wavfile/WavFileHeader.h"
-#include "platform/DlopenModuleLoader.h"
-#include "platform/DriverRegistry.h"
+#include "asio/DlopenModuleLoader.h"
+#include "asio/DriverRegistry.h"
 #include "platform/GuiQueue.h"
 #include "tests/e2e/DriverHarness.h"
 #include "tests/e2e/JackFixtures.h"
