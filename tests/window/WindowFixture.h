@@ -26,6 +26,9 @@ public:
     TFmGenerator& Create();
     // Answers the safety notice (when it comes) with Yes and runs the first activation.
     void Activate();
+    // Create and Activate with the notice already confirmed in Qth.ini, for tests about other things.
+    TFmGenerator& Open();
+
     // FormDestroy, then the window is released.
     void Destroy();
 
@@ -33,6 +36,15 @@ public:
     TGeneratorControls& Controls() { return FWindow->Controls(); }
     std::string IniPath() const { return Temp.File("config/Qth.ini"); }
     std::string PresetFolder() const { return Temp.File("Documents/Quenthal"); }
+    void WriteIni(const std::string& text) const;
+    std::string IniText() const;
+
+    // Samples of one output half as the scripted driver received them (32-bit float drivers).
+    static const float* OutputSamples(TScriptedDriverControl& driver, int32_t channel, int32_t half);
+    // Delivers n blocks from the driver's side, on this thread; returns the half of the last one.
+    static int32_t StepBlocks(TScriptedDriverControl& driver, int n);
+    // Peak absolute sample of one output half.
+    static float Peak(TScriptedDriverControl& driver, int32_t channel, int32_t half);
 
     TTempFolder Temp{"quenthal-window"};
     TAsioTestEnvironment Asio;
