@@ -57,6 +57,12 @@ void TCliWindow::TypeIntoDisplay(TLedDisplayModel& display, const std::string& d
     PressKey(VirtualKey::Return);
 }
 
+void TCliWindow::TypeTextIntoDisplay(TLedDisplayModel& display, const std::string& text) {
+    if (!display.EditMode()) Run([&display] { display.UserClick(); });
+    Run([&] { display.SetCaption(text); });
+    PressKey(VirtualKey::Return);
+}
+
 void TCliWindow::EnterIntoDisplay(TLedDisplayModel& display, const std::string& text, void (TFmGenerator::*apply)()) {
     Run([&] {
         display.SetCaption(text);

@@ -41,6 +41,9 @@ public:
     void Run(const std::function<void()>& event) { RunUserEvent(event); }
     // Clicks the display, types the text's digits and presses Enter.
     void TypeIntoDisplay(TLedDisplayModel& display, const std::string& digits);
+    // Clicks the display and puts the text in as if typed (for a decimal point, which has no key),
+    // then presses Enter.
+    void TypeTextIntoDisplay(TLedDisplayModel& display, const std::string& text);
     // For a value the keys cannot express (a decimal point): the display's text, then its apply step.
     void EnterIntoDisplay(TLedDisplayModel& display, const std::string& text, void (TFmGenerator::*apply)());
     void SelectPage(const TTabSheetModel& page);

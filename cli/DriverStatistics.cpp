@@ -13,14 +13,18 @@ using TReadStatistics = int32_t (*)(drivers::TDriverStatistics*);
 }  // namespace
 
 TDriverStatistics::TDriverStatistics(const IRegistry& registry, const TDlopenModuleLoader& loader,
-                                     const std::string& driverName) {
-    for (const auto& subKey : registry.SubKeyNames(TRegistryRoot::LocalMachine, kAsioKey)) {
+                                     std::string driverName)
+    : FRegistry(registry), FLoader(loader), FDriverName(std::move(driverName)) {}
+
+void TDriverStatistics::Bind() const {
+    if (FModule) return;
+    for (const auto& subKey : FRegistry.SubKeyNames(TRegistryRoot::LocalMachine, kAsioKey)) {
         const std::string key = std::string(kAsioKey) + "\\" + subKey;
-        const std::string description = registry.ReadString(TRegistryRoot::LocalMachine, key, "description").value_or("");
-        if (description != driverName && subKey != driverName) continue;
+        const std::string description = FRegistry.ReadString(TRegistryRoot::LocalMachine, key, "description").value_or("");
+        if (description != FDriverName && subKey != FDriverName) continue;
         TGuid clsid;
-        if (!TryParseGuid(registry.ReadString(TRegistryRoot::LocalMachine, key, "clsid").value_or(""), clsid)) return;
-        const std::string path = loader.ModulePath(clsid);
+        if (!TryParseGuid(FRegistry.ReadString(TRegistryRoot::LocalMachine, key, "clsid").value_or(""), clsid)) return;
+        const std::string path = FLoader.ModulePath(clsid);
         if (path.empty()) return;
         // Only a module the host has loaded already: this adds a reference, never a second copy.
         FModule = ::dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
@@ -29,11 +33,17 @@ TDriverStatistics::TDriverStatistics(const IRegistry& registry, const TDlopenMod
     }
 }
 
+bool TDriverStatistics::Available() const {
+    Bind();
+    return FRead != nullptr;
+}
+
 TDriverStatistics::~TDriverStatistics() {
     if (FModule) ::dlclose(FModule);
 }
 
 std::optional<TStreamCounts> TDriverStatistics::Read() const {
+    Bind();
     if (!FRead) return std::nullopt;
     drivers::TDriverStatistics statistics;
     if (reinterpret_cast<TReadStatistics>(FRead)(&statistics) != 0) return std::nullopt;

@@ -19,18 +19,24 @@ struct TStreamCounts {
 
 class TDriverStatistics {
 public:
-    // The module that serves the driver list entry `driverName`, if it is loaded and counts.
-    TDriverStatistics(const IRegistry& registry, const TDlopenModuleLoader& loader, const std::string& driverName);
+    // The module that serves the driver list entry `driverName`. It is found once the host has
+    // loaded it (while the driver is open), then kept loaded until this object goes.
+    TDriverStatistics(const IRegistry& registry, const TDlopenModuleLoader& loader, std::string driverName);
     ~TDriverStatistics();
     TDriverStatistics(const TDriverStatistics&) = delete;
     TDriverStatistics& operator=(const TDriverStatistics&) = delete;
 
-    bool Available() const { return FRead != nullptr; }
+    bool Available() const;
     std::optional<TStreamCounts> Read() const;
 
 private:
-    void* FModule = nullptr;
-    void* FRead = nullptr;
+    void Bind() const;
+
+    const IRegistry& FRegistry;
+    const TDlopenModuleLoader& FLoader;
+    std::string FDriverName;
+    mutable void* FModule = nullptr;
+    mutable void* FRead = nullptr;
 };
 
 }  // namespace quenthal::cli

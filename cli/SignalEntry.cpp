@@ -7,7 +7,9 @@ namespace quenthal::cli {
 
 namespace {
 
-// A gain is typed as its attenuation: the digits without the minus sign.
+// A gain is typed as its attenuation: the digits without the minus sign. The display's check at
+// Enter takes whole dB only, so a gain with decimals goes in as the display's text and its apply
+// step, as value entry does after Enter.
 void EnterGain(TCliWindow& w, TLedDisplayModel& display, const TNumber& gainDb, void (TFmGenerator::*apply)()) {
     if (gainDb.Whole()) {
         w.TypeIntoDisplay(display, gainDb.stText[0] == '-' ? gainDb.stText.substr(1) : gainDb.stText);
@@ -16,11 +18,13 @@ void EnterGain(TCliWindow& w, TLedDisplayModel& display, const TNumber& gainDb, 
     }
 }
 
-void EnterFrequency(TCliWindow& w, TLedDisplayModel& display, const TNumber& frequency, void (TFmGenerator::*apply)()) {
+// A decimal point has no key: its text stands in the display in edit mode as if typed, then Enter
+// runs the display's checks (10 Hz to half the sample rate) and applies it.
+void EnterFrequency(TCliWindow& w, TLedDisplayModel& display, const TNumber& frequency) {
     if (frequency.Whole()) {
         w.TypeIntoDisplay(display, frequency.stText);
     } else {
-        w.EnterIntoDisplay(display, frequency.stText, apply);
+        w.TypeTextIntoDisplay(display, frequency.stText);
     }
 }
 
@@ -32,7 +36,7 @@ void EnterSineTones(TCliWindow& w, const std::vector<TSineTone>& tones) {
     auto& c = w.C();
     for (size_t k = 0; k < tones.size(); ++k) {
         SelectIndex(w, c.CbSine, static_cast<int32_t>(k));
-        EnterFrequency(w, c.EdFrequency, tones[k].Frequency, &TFmGenerator::EdFrequency2Change);
+        EnterFrequency(w, c.EdFrequency, tones[k].Frequency);
         EnterGain(w, c.EdSineGain, tones[k].GainDb, &TFmGenerator::EdSineGain2Change);
     }
 }
@@ -62,7 +66,7 @@ void EnterSines(TCliWindow& w, const TSignal& signal) {
 
 void EnterSquareValues(TCliWindow& w, const TSquareOutput& square) {
     auto& c = w.C();
-    EnterFrequency(w, c.EDSquareFrequenz, square.Frequency, &TFmGenerator::EdSquareFrequency2Change);
+    EnterFrequency(w, c.EDSquareFrequenz, square.Frequency);
     EnterGain(w, c.EdSquareGain, square.GainDb, &TFmGenerator::EdSquareGain2Change);
     w.Run([&] { c.rect_tbratio.UserSetPosition(square.iRatioPercent); });
 }
@@ -83,7 +87,7 @@ void EnterSquares(TCliWindow& w, const TSignal& signal) {
         if (square.iOutput == 0) {
             w.SetChecked(c.CbIdenticalChannelsSqaure, true);
             SelectIndex(w, c.cbchannelSquare, 0);
-            EnterFrequency(w, c.EDSquareFrequenz, square.Frequency, &TFmGenerator::EdSquareFrequency2Change);
+            EnterFrequency(w, c.EDSquareFrequenz, square.Frequency);
             EnterGain(w, c.EdSquareGain, square.GainDb, &TFmGenerator::EdSquareGain2Change);
             w.SetChecked(c.CbIdenticalChannelsSqaure, false);
             // The ratio slider sets the selected output only, also with "All Out1" on.
