@@ -1,5 +1,7 @@
 #include "tests/window/WindowFixture.h"
 
+#include <string>
+#include <vector>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -21,6 +23,11 @@ TGeneratorEnvironment TWindowFixture::Environment() {
                                  Temp.File("Qth_DE.txt"), Temp.File("quenthal")};
 }
 
+TFmGenerator& TWindowFixture::Build() {
+    FWindow = std::make_unique<TFmGenerator>(Environment());
+    return *FWindow;
+}
+
 TFmGenerator& TWindowFixture::Create() {
     FWindow = std::make_unique<TFmGenerator>(Environment());
     FWindow->FormCreate();
@@ -30,6 +37,36 @@ TFmGenerator& TWindowFixture::Create() {
 void TWindowFixture::Activate() {
     if (FWindow->Settings.boSW) Dialogs.AnswerButton(TDialogButton::Yes);
     FWindow->FormActivate();
+}
+
+TFmGenerator& TWindowFixture::CreateWithEngine(int32_t outputs, int32_t rate) {
+    FWindow = std::make_unique<TFmGenerator>(Environment());
+    TGeneratorCore& core = FWindow->Core();
+    core.SetSamplerate(rate);
+    core.SetChannelCount(outputs);
+    core.ChannelCountChanged();
+    core.RecreateSweepGen();
+    TGeneratorControls& c = FWindow->Controls();
+    std::vector<std::string> items;
+    for (int32_t i = 1; i <= outputs; ++i) items.push_back(std::to_string(i));
+    c.CbChannelSine.SetItems(items);
+    c.CbChannelSine.SetItemIndex(0);
+    c.cbchannelSquare.SetItems(items);
+    c.cbchannelSquare.SetItemIndex(0);
+    FWindow->ChannelCountChangedView();
+    c.RzPageControl1.SetActivePage(c.tsSine1);
+    FWindow->RebuildSineListColumns();
+    FWindow->CbSineChannelChange();
+    FWindow->cbchannelSquareChange();
+    FWindow->CbChannelSweepChange();
+    return *FWindow;
+}
+
+void TWindowFixture::KeyUp(uint16_t key) { FWindow->FormKeyUp(key); }
+
+void TWindowFixture::TypeAndEnter(const std::string& digits) {
+    for (char digit : digits) KeyUp(static_cast<uint16_t>(VirtualKey::Digit0 + (digit - '0')));
+    KeyUp(VirtualKey::Return);
 }
 
 TFmGenerator& TWindowFixture::Open() {
