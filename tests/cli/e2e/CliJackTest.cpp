@@ -31,12 +31,14 @@ TEST(CliJack, PlaysTheSinesOfEachOutputThroughTheServer) {
     ASSERT_TRUE(tap.Ok()) << "no JACK server (tools/lib/with-audio-servers starts one)";
     const pid_t pid = folder.Start({"play", "--driver", kJack, "--seconds", "20", "--master", "0", "--json", "--sine",
                                     "1:1000@-6 2:1500@-12"});
-    // The ports appear once the output has started.
+    // The ports come and go during the device choice; they stay once the output has started.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (!PortExists(tap.Client(), "Quenthal:out_2") && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_TRUE(PortExists(tap.Client(), "Quenthal:out_2")) << folder.Wait(pid, std::chrono::seconds(30)).Err;
-    ASSERT_TRUE(tap.Connect({"Quenthal:out_1", "Quenthal:out_2"}));
+    bool connected = false;
+    while (!connected && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        connected = PortExists(tap.Client(), "Quenthal:out_2") && tap.Connect({"Quenthal:out_1", "Quenthal:out_2"});
+    }
+    ASSERT_TRUE(connected) << folder.Wait(pid, std::chrono::seconds(30)).Err;
     std::this_thread::sleep_for(std::chrono::milliseconds(600));  // past the fade-in
 
     bool clean = false;

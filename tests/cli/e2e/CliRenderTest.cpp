@@ -59,8 +59,9 @@ TEST_F(Render, SinesPerOutputWithTheirLevelsTheFadeInAndTheFileSize) {
     EXPECT_LT(Level(wav, 0, 3000), 1e-4);
     EXPECT_NEAR(Db(Level(wav, 1, 3000)), -20, 0.05);
     EXPECT_NEAR(Db(Level(wav, 1, 500)), -12.5, 0.05);  // decimals go in as the display's text
-    // An output the signal does not name is muted as the window mutes: -100 dBFS.
-    EXPECT_LT(Level(wav, 2, 1000), 2e-5);
+    // An output the signal does not name is muted as the window's "Reset" mutes: both its sines at
+    // 1000 Hz and -100 dBFS.
+    EXPECT_NEAR(Level(wav, 2, 1000), 2e-5, 1e-7);
 
     // The fade-in from -90 dB: near silence at first, full level once it has run.
     float firstPeak = 0;
