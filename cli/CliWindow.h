@@ -8,8 +8,8 @@
 #include "cli/CliEventPump.h"
 #include "cli/SettingsSandbox.h"
 #include "cli/TerminalDialogs.h"
-#include "platform/DlopenModuleLoader.h"
-#include "platform/DriverRegistry.h"
+#include "asio/DlopenModuleLoader.h"
+#include "asio/DriverRegistry.h"
 #include "platform/GuiQueue.h"
 
 #include <memory>

@@ -1,7 +1,6 @@
 #include "cli/DriverStatistics.h"
 
 #include "asio/AsioDriverInterface.h"
-#include "drivers/common/DriverModule.h"
 
 #include <dlfcn.h>
 
@@ -9,7 +8,14 @@ namespace quenthal::cli {
 
 namespace {
 constexpr const char* kAsioKey = "software\\asio";
-using TReadStatistics = int32_t (*)(drivers::TDriverStatistics*);
+// The counters that the bundled driver modules export for tests, the soak run and this program:
+// three 64-bit integers, blocks delivered, xruns, and the worst lateness of a block in µs.
+struct TExportedStatistics {
+    int64_t Blocks = 0;
+    int64_t Xruns = 0;
+    int64_t MaxDelayedMicroseconds = 0;
+};
+using TReadStatistics = int32_t (*)(TExportedStatistics*);
 }  // namespace
 
 TDriverStatistics::TDriverStatistics(const IRegistry& registry, const TDlopenModuleLoader& loader,
@@ -45,7 +51,7 @@ TDriverStatistics::~TDriverStatistics() {
 std::optional<TStreamCounts> TDriverStatistics::Read() const {
     Bind();
     if (!FRead) return std::nullopt;
-    drivers::TDriverStatistics statistics;
+    TExportedStatistics statistics;
     if (reinterpret_cast<TReadStatistics>(FRead)(&statistics) != 0) return std::nullopt;
     return TStreamCounts{statistics.Blocks, statistics.Xruns};
 }

@@ -3,7 +3,7 @@
 // statistics export, which the soak run reads too). A driver that does not offer it gives nothing,
 // and the progress line then shows only the time.
 
-#include "platform/DlopenModuleLoader.h"
+#include "asio/DlopenModuleLoader.h"
 #include "platform/Registry.h"
 
 #include <cstdint>
