@@ -1,6 +1,6 @@
 // The headless main window over the bundled driver modules: chosen by name from Qth.ini, started on
 // the sine page, heard through the WAV File Writer (content exact, whatever the scheduler does) and
-// through the JACK server (captured again when the server reports an xrun during the capture).
+// through the JACK server (captured in freewheel mode, so no block can be missed).
 #include "app/ViewContract.h"
 #include "drivers/wavfile/WavFileHeader.h"
 #include "asio/DlopenModuleLoader.h"
@@ -220,7 +220,7 @@ TEST(WindowWavTest, AChangedPageWhilePlayingRestartsWithTheNewRenderer) {
     EXPECT_EQ(data[16384 * 2 + 100], data[16384 * 2 + 101]) << "white noise is the same on every output";
 }
 
-// JACK: signal content is judged only on a capture that saw no xrun; a few attempts, then a skip.
+// JACK: captured in freewheel mode, where no block can be missed.
 TEST(WindowJackTest, TheSinePagePlaysThroughTheJackServer) {
     ASSERT_TRUE(TJackTap(0, 0).Ok()) << "no JACK server: run the suite through tools/lib/with-audio-servers";
     TWindowMachine m;
@@ -239,17 +239,18 @@ TEST(WindowJackTest, TheSinePagePlaysThroughTheJackServer) {
     for (int k = 1; k <= outputs; ++k) ports.push_back("Quenthal:out_" + std::to_string(k));
     TJackTap tap(outputs, 1.0);
     ASSERT_TRUE(tap.Connect(ports));
-    std::this_thread::sleep_for(300ms);  // past the fade-in
-    bool clean = false;
-    for (int attempt = 0; attempt < 4 && !clean; ++attempt) {
-        const int xruns = tap.Xruns();
+    {
+        // Freewheel: every cycle runs, so the capture cannot miss a block however late threads wake.
+        TFreewheel freewheel(tap.Client());
+        ASSERT_TRUE(freewheel.Ok());
+        // Well past the fade-in: the recording starts a second of audio after the sound.
+        tap.RecordFromFirstSound();
+        ASSERT_TRUE(TDriverHarness::WaitFor([&] { return tap.Frames() >= 48000; }, 30s));
         tap.Record();
-        ASSERT_TRUE(TDriverHarness::WaitFor([&] { return tap.Frames() >= 48000; }, 10s));
-        clean = tap.Xruns() == xruns;
+        ASSERT_TRUE(TDriverHarness::WaitFor([&] { return tap.Frames() >= 48000; }, 30s));
     }
     m.C().sbStart.UserClick();
     EXPECT_FALSE(window.ASIOHost().Active());
-    if (!clean) GTEST_SKIP() << "every capture saw an xrun; content not judged";
     const double level = static_cast<float>(window.Core().FMainGainL.load()) * TGeneratorCore::kNewGeneratorGain;
     for (int k = 0; k < outputs; ++k) {
         EXPECT_NEAR(ToDb(GoertzelAmplitude(tap.Samples(k), 48000, frequencies[k], 48000)), ToDb(level), 0.05) << k;
