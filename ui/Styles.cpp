@@ -63,7 +63,7 @@ QGroupBox { color: %4; border: 1px solid %10; border-radius: 4px; margin-top: 9p
 QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 3px; font-weight: bold; }
 QLabel, QCheckBox, QRadioButton { color: %4; }
 QComboBox QAbstractItemView { background: %5; color: %4; selection-background-color: %8; selection-color: %9; }
-QCheckBox::indicator, QRadioButton::indicator { width: 12px; height: 12px; border: 1px solid %10; background: %5; }
+QCheckBox::indicator, QRadioButton::indicator { width: 12px; height: 12px; border: 1px solid %4; background: %5; }
 QCheckBox::indicator { border-radius: 2px; }
 QRadioButton::indicator { border-radius: 7px; }
 QCheckBox::indicator:checked { background: qradialgradient(cx:0.5, cy:0.5, radius:0.6, fx:0.5, fy:0.5,
