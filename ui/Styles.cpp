@@ -41,55 +41,61 @@ const TStyleColours kStyles[] = {
 
 QString StyleSheetOf(const TStyleColours& s) {
     QString sheet = QStringLiteral(R"(
-QMainWindow, QDialog { background: %1; }
-QMenuBar { background: %11; color: %4; border-bottom: 1px solid %10; }
+QMainWindow, QDialog { background: @window; }
+QMenuBar { background: @header; color: @text; border-bottom: 1px solid @border; }
 QMenuBar::item { padding: 3px 10px; background: transparent; }
-QMenuBar::item:selected { background: %8; color: %9; }
-QMenu { background: %6; color: %4; border: 1px solid %10; }
-QMenu::item:selected { background: %8; color: %9; }
+QMenuBar::item:selected { background: @accent; color: @accentText; }
+QMenu { background: @alternate; color: @text; border: 1px solid @border; }
+QMenu::item:selected { background: @accent; color: @accentText; }
 QPushButton, QToolButton {
-  color: %4; border: 1px solid %10; border-radius: 3px; padding: 3px 10px;
-  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %2, stop:1 %3); }
+  color: @text; border: 1px solid @border; border-radius: 3px; padding: 3px 10px;
+  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 @raised, stop:1 @raisedEnd); }
 QToolButton { padding: 0px; }
-QPushButton:hover, QToolButton:hover { border-color: %8; }
-QPushButton:checked, QPushButton:pressed, QToolButton:pressed { background: %8; color: %9; border-color: %8; }
-QPushButton:disabled { color: %10; }
-QTabWidget::pane { border: 1px solid %10; background: %1; top: -1px; border-radius: 2px; }
-QTabBar::tab { color: %4; background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %2, stop:1 %3);
-  border: 1px solid %10; border-bottom: none; padding: 4px 7px; margin-right: 1px;
+QPushButton:hover, QToolButton:hover { border-color: @accent; }
+QPushButton:checked, QPushButton:pressed, QToolButton:pressed { background: @accent; color: @accentText; border-color: @accent; }
+QPushButton:disabled { color: @border; }
+QTabWidget::pane { border: 1px solid @border; background: @window; top: -1px; border-radius: 2px; }
+QTabBar::tab { color: @text; background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 @raised, stop:1 @raisedEnd);
+  border: 1px solid @border; border-bottom: none; padding: 4px 7px; margin-right: 1px;
   border-top-left-radius: 4px; border-top-right-radius: 4px; }
-QTabBar::tab:selected { background: %1; border-top: 2px solid %8; font-weight: bold; }
-QGroupBox { color: %4; border: 1px solid %10; border-radius: 4px; margin-top: 9px; padding-top: 4px; }
+QTabBar::tab:selected { background: @window; border-top: 2px solid @accent; font-weight: bold; }
+QGroupBox { color: @text; border: 1px solid @border; border-radius: 4px; margin-top: 9px; padding-top: 4px; }
 QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 3px; font-weight: bold; }
-QLabel, QCheckBox, QRadioButton { color: %4; }
-QComboBox QAbstractItemView { background: %5; color: %4; selection-background-color: %8; selection-color: %9; }
-QCheckBox::indicator, QRadioButton::indicator { width: 12px; height: 12px; border: 1px solid %4; background: %5; }
+QLabel, QCheckBox, QRadioButton { color: @text; }
+QComboBox QAbstractItemView { background: @base; color: @text; selection-background-color: @accent; selection-color: @accentText; }
+QCheckBox::indicator, QRadioButton::indicator { width: 12px; height: 12px; border: 1px solid @text; background: @base; }
 QCheckBox::indicator { border-radius: 2px; }
 QRadioButton::indicator { border-radius: 7px; }
 QCheckBox::indicator:checked { background: qradialgradient(cx:0.5, cy:0.5, radius:0.6, fx:0.5, fy:0.5,
-  stop:0 %8, stop:0.55 %8, stop:0.65 %5, stop:1 %5); }
+  stop:0 @accent, stop:0.55 @accent, stop:0.65 @base, stop:1 @base); }
 QRadioButton::indicator:checked { background: qradialgradient(cx:0.5, cy:0.5, radius:0.5, fx:0.5, fy:0.5,
-  stop:0 %8, stop:0.5 %8, stop:0.62 %5, stop:1 %5); }
-QCheckBox::indicator:hover, QRadioButton::indicator:hover { border-color: %8; }
-QTreeWidget, QScrollArea { background: %5; color: %4; border: 1px solid %10;
-  alternate-background-color: %6; selection-background-color: %8; selection-color: %9; }
-QHeaderView::section { background: %2; color: %4; border: none; border-right: 1px solid %10; padding: 2px 4px; }
-QProgressBar { border: 1px solid %10; border-radius: 2px; background: %5; max-height: 8px; }
-QProgressBar::chunk { background: %8; }
-QSlider::groove:vertical { width: 6px; background: %5; border: 1px solid %10; border-radius: 3px; }
-QSlider::groove:horizontal { height: 6px; background: %5; border: 1px solid %10; border-radius: 3px; }
-QSlider::handle { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %2, stop:1 %3);
-  border: 1px solid %10; border-radius: 3px; }
+  stop:0 @accent, stop:0.5 @accent, stop:0.62 @base, stop:1 @base); }
+QCheckBox::indicator:hover, QRadioButton::indicator:hover { border-color: @accent; }
+QTreeWidget, QScrollArea { background: @base; color: @text; border: 1px solid @border;
+  alternate-background-color: @alternate; selection-background-color: @accent; selection-color: @accentText; }
+QHeaderView::section { background: @raised; color: @text; border: none; border-right: 1px solid @border; padding: 2px 4px; }
+QProgressBar { border: 1px solid @border; border-radius: 2px; background: @base; max-height: 8px; }
+QProgressBar::chunk { background: @accent; }
+QSlider::groove:vertical { width: 6px; background: @base; border: 1px solid @border; border-radius: 3px; }
+QSlider::groove:horizontal { height: 6px; background: @base; border: 1px solid @border; border-radius: 3px; }
+QSlider::handle { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 @raised, stop:1 @raisedEnd);
+  border: 1px solid @border; border-radius: 3px; }
 QSlider::handle:vertical { height: 12px; margin: 0 -7px; }
 QSlider::handle:horizontal { width: 12px; margin: -7px 0; }
-QStatusBar { background: %11; color: %4; border-top: 1px solid %10; }
-QStatusBar QLabel { border: 1px solid %10; border-radius: 2px; padding: 0 4px; background: %1; }
+QStatusBar { background: @header; color: @text; border-top: 1px solid @border; }
+QStatusBar QLabel { border: 1px solid @border; border-radius: 2px; padding: 0 4px; background: @window; }
 QStatusBar::item { border: none; }
-QFrame#Footer { background: %11; border-top: 1px solid %10; }
+QFrame#Footer { background: @header; border-top: 1px solid @border; }
 QLabel#lbASIOControl { font-weight: bold; }
 )");
-    return sheet.arg(s.Window, s.Raised, s.RaisedEnd, s.Text, s.Base, s.Alternate, s.Accent, s.Accent, s.AccentText)
-        .arg(s.Border, s.Header);
+    // Named tokens, longest first so "@accentText" is not taken for "@accent".
+    const std::pair<const char*, const char*> tokens[] = {
+        {"@accentText", s.AccentText}, {"@raisedEnd", s.RaisedEnd}, {"@alternate", s.Alternate},
+        {"@window", s.Window},         {"@raised", s.Raised},       {"@accent", s.Accent},
+        {"@border", s.Border},         {"@header", s.Header},       {"@text", s.Text},
+        {"@base", s.Base}};
+    for (const auto& [token, colour] : tokens) sheet.replace(QLatin1String(token), QLatin1String(colour));
+    return sheet;
 }
 
 QPalette PaletteOf(const TStyleColours& s) {

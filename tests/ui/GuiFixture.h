@@ -34,7 +34,8 @@ protected:
         // Settings beside a program folder of the test's own: the WAV writer chosen, no safety notice.
         std::ofstream(Folder + "/bin/Qth.ini") << "[Audio]\nDriver Name=WAV File Writer\nSR=48000\n[System]\nSW=0\n";
         if (!Language.empty()) std::filesystem::copy_file(Language, Folder + "/bin/Qth_DE.txt");
-        SetFolders(TFolderRoots{gGuiHome, gGuiHome + "/.config", Folder + "/bin"});
+        // Presets and the last setting live below the test's own home, so no test sees another's.
+        SetFolders(TFolderRoots{Folder, Folder + "/.config", Folder + "/bin"});
         FProgram = std::make_unique<ui::TProgram>();
         FDialogs = std::make_unique<TScriptedDialogs>();
         FProgram->Start(false);

@@ -3,6 +3,7 @@
 
 #include "tests/ui/GuiFixture.h"
 #include "ui/LedDisplay.h"
+#include "platform/Locale.h"
 #include "ui/PresetList.h"
 
 #include <QAction>
@@ -31,14 +32,17 @@ TEST_F(GuiFixture, StartAndStopOnEveryPageWritesSignalToTheWavFile) {
     REQUIRE_LOGIC();
     auto* pages = Widget<QTabWidget>("RzPageControl1");
     auto* start = Widget<QPushButton>("sbStart");
-    for (int page = 0; page < pages->count(); ++page) {
+    // White, pink, square, sine, then the sweep (see the next test for what follows a sweep).
+    for (int page : {0, 1, 3, 4, 2}) {
         std::filesystem::remove(WavFile);
         pages->setCurrentIndex(page);
         QTest::mouseClick(start, Qt::LeftButton);
-        EXPECT_EQ(start->text(), "Stop") << page;
+        EXPECT_EQ(start->text(), "Stop") << page << " boxes: " << ::testing::PrintToString(Dialogs().MessageTexts());
         QTest::qWait(200);
-        QTest::mouseClick(start, Qt::LeftButton);
+        // Free-running, a sweep is over at once and the window stops it by itself.
+        if (start->isChecked()) QTest::mouseClick(start, Qt::LeftButton);
         EXPECT_EQ(start->text(), "Start") << page;
+        EXPECT_FALSE(start->isChecked()) << page;
         const std::vector<char> bytes = ReadFile(WavFile);
         ASSERT_GT(bytes.size(), 44u + 4096u) << "page " << page;
         EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
@@ -47,6 +51,27 @@ TEST_F(GuiFixture, StartAndStopOnEveryPageWritesSignalToTheWavFile) {
         EXPECT_TRUE(signal) << "only silence on page " << page;
     }
     EXPECT_EQ(Dialogs().UnscriptedCount(), 0u) << "an unexpected box came up";
+}
+
+// A free-running sweep is over at once and the window stops it by itself; the next page must then
+// start and stop as usual.
+TEST_F(GuiFixture, APageAfterASweepThatEndedByItselfStartsAndStops) {
+    REQUIRE_LOGIC();
+    auto* pages = Widget<QTabWidget>("RzPageControl1");
+    auto* start = Widget<QPushButton>("sbStart");
+    pages->setCurrentIndex(2);
+    QTest::mouseClick(start, Qt::LeftButton);
+    QTest::qWait(200);
+    if (start->isChecked()) QTest::mouseClick(start, Qt::LeftButton);
+    ASSERT_EQ(start->text(), "Start");
+    pages->setCurrentIndex(3);
+    std::filesystem::remove(WavFile);
+    QTest::mouseClick(start, Qt::LeftButton);
+    QTest::qWait(200);
+    QTest::mouseClick(start, Qt::LeftButton);
+    EXPECT_EQ(start->text(), "Start");
+    EXPECT_FALSE(start->isChecked());
+    EXPECT_GT(ReadFile(WavFile).size(), 44u + 4096u);
 }
 
 TEST_F(GuiFixture, TypingIntoAValueDisplay) {
@@ -114,13 +139,17 @@ protected:
         setenv("LANG", "de_DE.UTF-8", 1);
         unsetenv("LC_ALL");
         unsetenv("LC_MESSAGES");
+        // The process reads its locale once; this test's process has read it already.
+        FLocale = std::make_unique<TScopedUserLocale>(TUserLocale{",", LanguageIdFromLocaleName("de_DE.UTF-8")});
         GuiFixture::SetUp();
     }
     void TearDown() override {
         GuiFixture::TearDown();
+        FLocale.reset();
         setenv("LANG", FOldLang.c_str(), 1);
     }
     std::string FOldLang;
+    std::unique_ptr<TScopedUserLocale> FLocale;
 };
 
 TEST_F(GermanGuiFixture, GermanCaptionsOnAGermanSystem) {
