@@ -2,6 +2,7 @@
 // shows every page (by clicking its tab) and saves what the screen shows of the window as
 // FOLDER/<style>-<page>.png. Run it under a display (tools/screenshots uses Xvfb).
 
+#include "platform/Folders.h"
 #include "ui/Program.h"
 #include "ui/Styles.h"
 
@@ -32,6 +33,16 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     const QString folder = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(folder);
+    // Settings of the pictures' own, in a program folder below the home folder the script gives:
+    // the WAV File Writer and no safety notice, so no box covers the window.
+    const QString home = QDir::homePath();
+    QDir().mkpath(home + "/bin");
+    if (FILE* ini = std::fopen(qPrintable(home + "/bin/Qth.ini"), "wx")) {
+        std::fputs("[Audio]\nDriver Name=WAV File Writer\nSR=48000\n[System]\nSW=0\n", ini);
+        std::fclose(ini);
+    }
+    quenthal::SetFolders(quenthal::TFolderRoots{home.toStdString(), home.toStdString() + "/.config",
+                                                home.toStdString() + "/bin"});
     quenthal::ui::TProgram program;
     program.Start(true);
     Settle(800);
