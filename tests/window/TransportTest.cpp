@@ -167,6 +167,23 @@ TEST_F(TransportTest, ASweepWithoutLoopStopsByItselfAtTheNextTick) {
     EXPECT_EQ(Card->LiveObjects.load(), 0);
 }
 
+// The fade-out after a sweep's own end keeps running sweep blocks, which report the end again; the
+// next start, on any page, must not take that stale report for its own end.
+TEST_F(TransportTest, AStartAfterASweepThatEndedByItselfIsNotStoppedByItsStaleEnd) {
+    OpenWith(2);
+    StartShortSweep(F, *Card);
+    DriverRunsDuringWaits();
+    C().GuiTimer.Tick();
+    ASSERT_FALSE(C().sbStart.Down());
+    ASSERT_TRUE(Core().SweepEnded.load()) << "the fade-out's blocks report the end again";
+    C().RzPageControl1.UserSelectPage(3);
+    C().sbStart.UserClick();
+    C().GuiTimer.Tick();
+    EXPECT_TRUE(C().sbStart.Down());
+    EXPECT_EQ(C().sbStart.Caption(), "Stop");
+    EXPECT_TRUE(F.Window().ASIOHost().Active());
+}
+
 TEST_F(TransportTest, ASweepWithLoopRestartsFromTheBeginning) {
     OpenWith(2);
     C().cbSweepLoop.SetChecked(true);
