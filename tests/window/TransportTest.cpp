@@ -254,7 +254,8 @@ TEST_F(TransportTest, ChangingThePageWhilePlayingFadesOutAndStartsTheNewRenderer
     // White noise, faded in: both outputs carry the same noise.
     F.Clock.onPump = nullptr;
     const int32_t half = TWindowFixture::StepBlocks(*Card, 12);
-    EXPECT_GT(TWindowFixture::Peak(*Card, 0, half), 0.5f);
+    // Faded in fully: the noise spans its whole range (the master gain at -6 dB), not a faded part of it.
+    EXPECT_GT(TWindowFixture::Peak(*Card, 0, half), 0.8 * Core().FMainGainL.load());
     EXPECT_EQ(TWindowFixture::OutputSamples(*Card, 0, half)[100], TWindowFixture::OutputSamples(*Card, 1, half)[100]);
 }
 
