@@ -11,6 +11,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -143,11 +144,20 @@ TEST(HostAlsaJackBridge, ADeviceThatVanishesWhilePlayingResetsTheHostToStopped) 
     ASSERT_TRUE(TDriverHarness::WaitFor([&] { return hooks.Statistics().Blocks >= 5; }, 3s));
 
     server.Stop(SIGKILL);
-    ASSERT_TRUE(TDriverHarness::WaitFor([&] { return rig.GuiQueue().Pending() > 0; }, 10s))
+    // The request comes on the driver's thread, maybe after notices of the start (latency changes);
+    // the GUI thread acts on it when it drains. However late the driver's thread runs, the host ends
+    // closed, and no drain (the reset among them) takes long.
+    auto longest = std::chrono::steady_clock::duration::zero();
+    ASSERT_TRUE(TDriverHarness::WaitFor(
+        [&] {
+            const auto begin = std::chrono::steady_clock::now();
+            rig.GuiQueue().Drain();
+            longest = std::max(longest, std::chrono::steady_clock::now() - begin);
+            return !rig.Host().DriverOpen();
+        },
+        30s))
         << "the driver never noticed";
-    const auto begin = std::chrono::steady_clock::now();
-    rig.GuiQueue().Drain();
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, 5s) << "the reset must not hang";
+    EXPECT_LT(longest, 5s) << "the reset must not hang";
     EXPECT_FALSE(rig.Host().Active());
     EXPECT_FALSE(rig.Host().DriverOpen());
     EXPECT_EQ(rig.Errors(), std::vector<std::string>{"Asio driver failed!"});

@@ -64,7 +64,9 @@ TEST_F(HostJackTest, EachOutputPlaysItsOwnFrequencyAtItsOwnLevel) {
         ASSERT_TRUE(freewheel.Ok());
         // Well past the 27 ms fade-in: the recording starts a second of audio after the sound.
         tap.RecordFromFirstSound();
-        ASSERT_TRUE(TDriverHarness::WaitFor([&] { return tap.Frames() >= 48000; }, 30s));
+        ASSERT_TRUE(TDriverHarness::WaitFor([&] { return tap.Frames() >= 48000; }, 30s))
+            << "captured " << tap.Frames() << " frames; our driver ran " << rig.Hooks(kJack).Statistics().Blocks
+            << " blocks";
         tap.Record();
         ASSERT_TRUE(TDriverHarness::WaitFor([&] { return tap.Frames() >= 48000; }, 30s));
     }
@@ -187,10 +189,19 @@ TEST_F(HostJackTest, AKilledServerResetsTheHostToStoppedAndTheDriverComesBackWit
 
     server.Stop(SIGKILL);
     // The request comes on the driver's thread and is acted on when the GUI queue runs.
-    ASSERT_TRUE(TDriverHarness::WaitFor([&] { return rig.GuiQueue().Pending() > 0; }, 10s));
-    const auto begin = std::chrono::steady_clock::now();
-    rig.GuiQueue().Drain();
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, 5s) << "the reset must not hang";
+    // The request comes on the driver's thread, maybe after notices of the start (latency changes);
+    // the GUI thread acts on it when it drains. However late the driver's thread runs, the host ends
+    // closed, and no drain (the reset among them) takes long.
+    auto longest = std::chrono::steady_clock::duration::zero();
+    ASSERT_TRUE(TDriverHarness::WaitFor(
+        [&] {
+            const auto begin = std::chrono::steady_clock::now();
+            rig.GuiQueue().Drain();
+            longest = std::max(longest, std::chrono::steady_clock::now() - begin);
+            return !rig.Host().DriverOpen();
+        },
+        30s));
+    EXPECT_LT(longest, 5s) << "the reset must not hang";
     EXPECT_FALSE(rig.Host().Active());
     EXPECT_FALSE(rig.Host().DriverOpen());
     EXPECT_EQ(rig.Errors(), std::vector<std::string>{"Asio driver failed!"});

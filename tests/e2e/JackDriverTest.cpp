@@ -87,13 +87,15 @@ TEST_F(JackDriverTest, BlocksAlternateHalvesWithTimeInfoAndReachThePlaybackPorts
     ASSERT_EQ(harness.Driver().Start(), kAsioOK);
     ASSERT_TRUE(tap.Connect({"Quenthal:out_1", "Quenthal:out_2"}));
     {
-        // Freewheel: every cycle runs both clients, so the capture has no gap however late a thread wakes.
+        // Freewheel: every cycle runs both clients, so the capture has no gap however late a thread
+        // wakes. No client leaves the graph while the server freewheels (JACK's freewheel driver
+        // loses track of a client deactivated under it and the server stays broken).
         TFreewheel freewheel(tap.Client());
         ASSERT_TRUE(freewheel.Ok());
         tap.RecordFromFirstSound();
         ASSERT_TRUE(TDriverHarness::WaitFor([&] { return tap.Frames() >= 48000; }, 30s));
-        ASSERT_EQ(harness.Driver().Stop(), kAsioOK);
     }
+    ASSERT_EQ(harness.Driver().Stop(), kAsioOK);
     const size_t stopped = harness.BlockCount();
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(harness.BlockCount(), stopped) << "no block after Stop";

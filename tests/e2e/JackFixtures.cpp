@@ -51,29 +51,31 @@ bool TJackTap::Connect(const std::vector<std::string>& sources) {
     return all;
 }
 
-void TJackTap::Record() {
-    FRecording = false;
-    FFrames.store(0, std::memory_order_release);
-    FWaitForSound = false;
-    FRecording = true;
+void TJackTap::Request(bool fromFirstSound) {
+    FRequestFromFirstSound.store(fromFirstSound, std::memory_order_relaxed);
+    FRequested.fetch_add(1, std::memory_order_release);
 }
 
-void TJackTap::RecordFromFirstSound() {
-    FRecording = false;
-    FFrames.store(0, std::memory_order_release);
-    FWaitForSound = true;
-    FRecording = true;
-}
+void TJackTap::Record() { Request(false); }
+
+void TJackTap::RecordFromFirstSound() { Request(true); }
 
 int TJackTap::Process(jack_nframes_t frames, void* self) noexcept {
     auto& tap = *static_cast<TJackTap*>(self);
-    if (!tap.FRecording.load(std::memory_order_acquire) || tap.FPorts.empty()) return 0;
+    const uint32_t requested = tap.FRequested.load(std::memory_order_acquire);
+    if (requested != tap.FStarted.load(std::memory_order_relaxed)) {
+        tap.FFrames.store(0, std::memory_order_relaxed);
+        tap.FWaitForSound = tap.FRequestFromFirstSound.load(std::memory_order_relaxed);
+        tap.FRecording = true;
+        tap.FStarted.store(requested, std::memory_order_release);
+    }
+    if (!tap.FRecording || tap.FPorts.empty()) return 0;
     size_t skip = 0;
-    if (tap.FWaitForSound.load(std::memory_order_relaxed)) {
+    if (tap.FWaitForSound) {
         const auto* first = static_cast<const float*>(jack_port_get_buffer(tap.FPorts[0], frames));
         while (skip < frames && first[skip] == 0.0f) ++skip;
         if (skip == frames) return 0;
-        tap.FWaitForSound.store(false, std::memory_order_relaxed);
+        tap.FWaitForSound = false;
     }
     const size_t at = tap.FFrames.load(std::memory_order_relaxed);
     const size_t room = tap.FSamples.empty() ? 0 : tap.FSamples[0].size();

@@ -22,11 +22,16 @@ public:
     jack_client_t* Client() const { return FClient; }
     // Connects source ports, e.g. "Quenthal:out_1", to the tap's inputs in order.
     bool Connect(const std::vector<std::string>& sources);
-    // Starts recording afresh; Frames() grows until the room is full.
+    // Starts recording afresh; Frames() grows until the room is full. The tap's own process thread
+    // starts the new recording at its next cycle (it may be recording right now), and until then
+    // Frames() is 0.
     void Record();
     // Like Record, but the recording begins at the first sample that is not zero on the first port.
     void RecordFromFirstSound();
-    size_t Frames() const { return FFrames.load(std::memory_order_acquire); }
+    size_t Frames() const {
+        if (FStarted.load(std::memory_order_acquire) != FRequested.load(std::memory_order_acquire)) return 0;
+        return FFrames.load(std::memory_order_acquire);
+    }
     const float* Samples(int port) const { return FSamples[static_cast<size_t>(port)].data(); }
     int Xruns() const { return FXruns.load(); }
 
@@ -37,8 +42,11 @@ private:
     std::vector<jack_port_t*> FPorts;
     std::vector<std::vector<float>> FSamples;
     std::atomic<size_t> FFrames{0};
-    std::atomic<bool> FRecording{false};
-    std::atomic<bool> FWaitForSound{false};
+    void Request(bool fromFirstSound);
+    std::atomic<uint32_t> FRequested{0}, FStarted{0};  // recordings asked for, and started by Process
+    std::atomic<bool> FRequestFromFirstSound{false};
+    bool FRecording = false;     // the process thread's own state
+    bool FWaitForSound = false;
     std::atomic<int> FXruns{0};
 };
 
