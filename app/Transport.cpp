@@ -50,6 +50,11 @@ void TTransport::StartStop(bool boStart) {
     TAsioHost& host = G.ASIOHost();
     TGeneratorCore& core = G.Core();
     if (boStart) {
+        // No tick may act on the last run while this one starts (the start lets window events run):
+        // a cut burst keeps the timer going, and a sweep end reported during the last fade-out is
+        // stale, since the sweep starts afresh here. Left set, it would stop this start at once.
+        C.GuiTimer.SetEnabled(false);
+        core.SweepEnded.store(false);
         host.OpenDriver();
         host.Reset();
         host.SetSampleRate(core.Samplerate());
@@ -64,9 +69,6 @@ void TTransport::StartStop(bool boStart) {
         }
         G.ShowAllOutsmV(G.Settings.iUnit);
         core.GenerateAndStartSweep();
-        // The sweep starts afresh, so an end reported during the last run's fade-out is stale: left
-        // set, it would stop this start at the first timer tick, whatever page plays.
-        core.SweepEnded.store(false);
         core.FFadeGain.store(TGeneratorCore::kFadeInStartGain);
         core.FFadeDirection.store(TFadeDirection::fdUp);
         if (C.CbTimeLimit.Checked()) {
@@ -120,7 +122,8 @@ void TTransport::GuiTimerTimer() {
         C.ProgressBar1.SetPosition(0);
         EnableDeviceControls(true);
     }
-    C.GuiTimer.SetEnabled(true);
+    // Runs on while the host plays, silence after a cut burst included; a stop in this tick ends it.
+    if (G.ASIOHost().Active()) C.GuiTimer.SetEnabled(true);
 }
 
 void TTransport::InstallRendererOfVisiblePage() {

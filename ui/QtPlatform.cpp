@@ -9,7 +9,11 @@
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QPushButton>
+#include <QSocketNotifier>
 #include <QTimer>
+
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <map>
 
@@ -130,6 +134,30 @@ void TQtEventPump::ProcessMessages(int maxWaitMs) {
     QEventLoop loop;
     QTimer::singleShot(maxWaitMs, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+TQtGuiQueue::TQtGuiQueue() : FWakeFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
+    if (FWakeFd < 0) return;
+    FNotifier = std::make_unique<QSocketNotifier>(FWakeFd, QSocketNotifier::Read);
+    QObject::connect(FNotifier.get(), &QSocketNotifier::activated, [this] { RunWakes(); });
+}
+
+TQtGuiQueue::~TQtGuiQueue() {
+    FNotifier.reset();
+    if (FWakeFd >= 0) close(FWakeFd);
+}
+
+void TQtGuiQueue::Wake() noexcept {
+    if (FWakeFd < 0) return;
+    const uint64_t one = 1;
+    // A full counter already means a wake-up is pending; nothing is lost by a refused write.
+    [[maybe_unused]] const ssize_t written = write(FWakeFd, &one, sizeof one);
+}
+
+void TQtGuiQueue::RunWakes() {
+    uint64_t count = 0;
+    [[maybe_unused]] const ssize_t read = ::read(FWakeFd, &count, sizeof count);
+    RunUserEvent([this] { RunSources(); });
 }
 
 void TQtGuiQueue::Post(std::function<void()> closure) {

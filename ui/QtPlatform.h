@@ -7,6 +7,10 @@
 #include "platform/Dialogs.h"
 #include "platform/GuiQueue.h"
 
+#include <memory>
+
+class QSocketNotifier;
+
 namespace quenthal::ui {
 
 class TQtDialogs : public IDialogs {
@@ -26,10 +30,22 @@ public:
 };
 
 // Thread-safe: each closure becomes a queued call on the application object, so closures run on the
-// GUI thread in the order they were posted.
+// GUI thread in the order they were posted. A driver thread that may not allocate leaves its message
+// in an attached source and wakes the GUI thread through an eventfd, one write and no lock.
 class TQtGuiQueue : public IGuiQueue {
 public:
+    // GUI thread, with the application object made.
+    TQtGuiQueue();
+    ~TQtGuiQueue() override;
+    TQtGuiQueue(const TQtGuiQueue&) = delete;
+    TQtGuiQueue& operator=(const TQtGuiQueue&) = delete;
     void Post(std::function<void()> closure) override;
+    void Wake() noexcept override;
+
+private:
+    void RunWakes();
+    int FWakeFd = -1;
+    std::unique_ptr<QSocketNotifier> FNotifier;
 };
 
 // "Preset files (*.qth)|*.qth" -> "Preset files (*.qth)": the description parts of a filter,

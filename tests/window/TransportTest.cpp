@@ -175,7 +175,10 @@ TEST_F(TransportTest, AStartAfterASweepThatEndedByItselfIsNotStoppedByItsStaleEn
     DriverRunsDuringWaits();
     C().GuiTimer.Tick();
     ASSERT_FALSE(C().sbStart.Down());
+    EXPECT_FALSE(C().GuiTimer.Enabled()) << "the tick that stopped the output must not restart its timer";
     ASSERT_TRUE(Core().SweepEnded.load()) << "the fade-out's blocks report the end again";
+    // A tick of the stale timer while the next start lets events run must find nothing to end.
+    F.Clock.onPump = [this] { C().GuiTimer.SetEnabled(true); C().GuiTimer.Tick(); };
     C().RzPageControl1.UserSelectPage(3);
     C().sbStart.UserClick();
     C().GuiTimer.Tick();
