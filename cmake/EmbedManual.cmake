@@ -34,8 +34,9 @@ foreach(_reference IN LISTS _references)
   endif()
 endforeach()
 
-# Anything still pointing at a file beside the page would break the one-file promise.
-string(REGEX MATCH "(src|href)=\"[^\"#:]+\"" _external "${_page}")
+# An image, script or style sheet still read from a file beside the page would break the one-file
+# promise. Plain links (to the other language's page) are fine.
+string(REGEX MATCH "(src=\"[^\"#:]+\"|<link[^>]*href=\"[^\"#:]+\")" _external "${_page}")
 if(_external)
   message(FATAL_ERROR "${SOURCE} refers to a file outside the page: ${_external}")
 endif()
