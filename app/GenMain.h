@@ -140,6 +140,11 @@ public:
     void ListViewOutSquareMouseDown(int32_t x, int32_t y, bool boDoubleClick);
     void ListViewOutSineDblClick();
     void ListViewOutSquareDblClick();
+    // The engine rebuilds its objects without touching controls; the device choice runs these after
+    // ChannelCountChanged (the "All Out1" switch shows only with more than one output) and after
+    // SineCountChanged (the sine selector is refilled with "1" to the sine count).
+    void ChannelCountChangedView();
+    void SineCountChangedView();
 
     // ---- Value entry ----
     void ToggleDisplayEdit(TLedDisplayModel& display);

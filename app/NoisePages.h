@@ -9,6 +9,11 @@ class TNoisePages {
 public:
     explicit TNoisePages(TFmGenerator& window);
 
+    void SeWhiteNoiseGainChange();
+    void SePinkNoiseGainChange();
+    void RbRectangleClick();
+    void RbTriangleClick();
+
 private:
     TFmGenerator& G;
 };

@@ -9,6 +9,11 @@ class TPresetStorage {
 public:
     explicit TPresetStorage(TFmGenerator& window);
 
+    void Load1Click();
+    void Saveas1Click();
+    void StoreLastGeneratorSetting();
+    void ReStoreLastGeneratorSetting();
+
 private:
     TFmGenerator& G;
 };

@@ -1,5 +1,8 @@
 #pragma once
-// The square page's handlers: frequency, gain, duty ratio, All Out1.
+// The square page's handlers: frequency, gain, duty ratio and All Out1.
+
+#include <cstdint>
+#include <vector>
 
 namespace quenthal {
 
@@ -9,7 +12,17 @@ class TSquarePage {
 public:
     explicit TSquarePage(TFmGenerator& window);
 
+    void EdSquareFrequency2Change();
+    void EdSquareGain2Change();
+    void rect_tbratioChange();
+    void CbIdenticalChannelsSqaureClick();
+
 private:
+    // The selected output, or -1 while there is none in the engine.
+    int32_t SelectedOutput() const;
+    // The selected output, or every output under "All Out1".
+    std::vector<int32_t> TargetOutputs() const;
+
     TFmGenerator& G;
 };
 

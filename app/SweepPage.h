@@ -1,5 +1,5 @@
 #pragma once
-// The sweep page's handlers: start, stop, gain, duration, loop, and its refresh from the generator.
+// The sweep page's handlers: start and stop frequency, gain, duration, loop, and its refresh.
 
 namespace quenthal {
 
@@ -8,6 +8,13 @@ class TFmGenerator;
 class TSweepPage {
 public:
     explicit TSweepPage(TFmGenerator& window);
+
+    void EdStartFreqChange();
+    void EdEndFreqChange();
+    void EdGainSweepChange();
+    void trSweepDurationSecChange();
+    void cbSweepLoopClick();
+    void CbChannelSweepChange();
 
 private:
     TFmGenerator& G;

@@ -6,8 +6,6 @@
 
 namespace quenthal {
 
-namespace {
-
 void ShowDefaultErrorDisplay(const std::string& text) noexcept {
     try {
         TMessageBox box;
@@ -19,8 +17,6 @@ void ShowDefaultErrorDisplay(const std::string& text) noexcept {
         // Nothing is left to show it with; the program goes on.
     }
 }
-
-}  // namespace
 
 void RunUserEvent(const std::function<void()>& event) noexcept {
     try {

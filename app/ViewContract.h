@@ -20,6 +20,8 @@
 //    Enabled(). List views report their geometry (ReportGeometry) whenever it changes, so hit tests
 //    answer in the view's pixels.
 // 5. The view keeps no state of its own and decides nothing: what to show is in the models.
+// 6. Threads: call everything on the GUI thread, and run the closures of the GUI queue there. The
+//    window posts to that queue when a driver reports a new sample rate on its own thread.
 
 #include "app/Controls.h"
 #include "app/GenMain.h"
@@ -36,5 +38,10 @@ inline constexpr const char* kApplicationTitle = "Generator";
 // Runs one user event. An exception from it becomes the application's default error display: the
 // exception's text in an error box with an OK button. The program goes on.
 void RunUserEvent(const std::function<void()>& event) noexcept;
+
+// The application's default error display itself: the text in an error box with an OK button.
+// The window uses it for failures that have no caller to take them (a driver's report, a queued
+// refresh).
+void ShowDefaultErrorDisplay(const std::string& text) noexcept;
 
 }  // namespace quenthal

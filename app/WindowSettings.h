@@ -1,13 +1,38 @@
 #pragma once
-// Qth.ini for the window: INIRead and iniWrite over the settings layer, clamped to sane ranges.
+// Qth.ini for the window: INIRead and iniWrite over the settings layer. Values that cannot belong to
+// a usable window (a size of a million pixels, page 9, a NaN calibration) are brought into range
+// when read, and the file is always written with sane values.
+
+#include "settings/SettingsFlow.h"
 
 namespace quenthal {
 
 class TFmGenerator;
 
-class TWindowSettings {
+class TWindowSettings : public ISettingsWindow {
 public:
     explicit TWindowSettings(TFmGenerator& window);
+
+    void INIRead(bool boCreateManualSpeichertasten);
+    void iniWrite();
+
+    // What is read, kept in range.
+    static TWindowBounds SaneBounds(const TWindowBounds& bounds);
+    static void MakeSaneForWindow(TQthSettings& settings);
+    // What is written: also the values that the window keeps as read (a style above 3 applies no
+    // style, a unit outside 0..2 shows mV) go to the file as the value they act as.
+    static TQthSettings SaneForFile(const TQthSettings& settings);
+
+    // ---- ISettingsWindow ----
+    TWindowBounds WindowBounds() const override;
+    void ApplyWindowBounds(const TWindowBounds& bounds) override;
+    int32_t MasterSliderPosition() const override;
+    void SetMasterSliderPosition(int32_t position) override;
+    std::string DriverSelectionText() const override;
+    std::string SampleRateSelectionText() const override;
+    void ReportPresetFolderFailure() override;
+    void WriteFactoryPresets(const std::string& presetPath) override;
+    void ShowPresetFileName(const std::string& fileName) override;
 
 private:
     TFmGenerator& G;
