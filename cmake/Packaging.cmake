@@ -11,12 +11,7 @@
 
 set(QUENTHAL_APP_ID de.brenholt.Quenthal)
 
-# The programs: ui/ and cli/ define them; the rules apply from the build in which they exist.
-foreach(_program quenthal quenthal-cli quenthal_cli)
-  if(TARGET ${_program})
-    install(TARGETS ${_program} RUNTIME DESTINATION bin)
-  endif()
-endforeach()
+# The programs install themselves to bin/ where they are defined (ui/, cli/).
 
 # Desktop integration: menu entry, AppStream metainfo, the icon in every size the themes look for.
 install(FILES ${PROJECT_SOURCE_DIR}/share/applications/${QUENTHAL_APP_ID}.desktop DESTINATION share/applications)
