@@ -46,7 +46,22 @@ add_custom_command(
   COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/packaging/debian/changelog > ${_changelog}
   DEPENDS ${PROJECT_SOURCE_DIR}/packaging/debian/changelog
   VERBATIM)
-add_custom_target(quenthal_docs ALL DEPENDS ${_manual_pages} ${_changelog})
+# Manual pages of the two programs, compressed the same way; installed with the program they describe.
+set(_man_pages "")
+foreach(_program quenthal quenthal-cli)
+  set(_man_page ${PROJECT_BINARY_DIR}/share/man/man1/${_program}.1.gz)
+  add_custom_command(
+    OUTPUT ${_man_page}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/share/man/man1
+    COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/docs/man/${_program}.1 > ${_man_page}
+    DEPENDS ${PROJECT_SOURCE_DIR}/docs/man/${_program}.1
+    VERBATIM)
+  list(APPEND _man_pages ${_man_page})
+  if(TARGET ${_program})
+    install(FILES ${_man_page} DESTINATION share/man/man1)
+  endif()
+endforeach()
+add_custom_target(quenthal_docs ALL DEPENDS ${_manual_pages} ${_changelog} ${_man_pages})
 install(FILES ${_manual_pages} ${_changelog} ${PROJECT_SOURCE_DIR}/packaging/debian/copyright
         DESTINATION share/doc/quenthal)
 # The manual in the system's documentation index, and lintian's known exceptions of this package.
