@@ -49,7 +49,9 @@ int32_t TDeviceChoice::SaneHostRate(int32_t asked) const {
     return static_cast<int32_t>(std::nearbyint(rate));
 }
 
-bool TDeviceChoice::SetASIOInterface(const std::string& stASIODriver) {
+bool TDeviceChoice::SetASIOInterface(const std::string& stASIODriverArgument) {
+    // A copy: the caller may hand in the driver list's own text, which refilling the list clears.
+    const std::string stASIODriver = stASIODriverArgument;
     auto& C = G.Controls();
     TAsioHost& host = G.ASIOHost();
     TGeneratorCore& core = G.Core();
@@ -135,9 +137,7 @@ bool TDeviceChoice::SetASIOInterface(const std::string& stASIODriver) {
     core.SetChannelCount(outputs);
     C.lbChannelsOut.SetCaption(std::to_string(outputs));
     core.ChannelCountChanged();
-    // The identical-outputs switch means something only with more than one output.
-    C.CbIdenticalChannelsSine.SetVisible(core.ChannelCount() > 1);
-    C.LbNoChannelSine.SetVisible(C.CbChannelSine.Visible());
+    G.ChannelCountChangedView();
     SetSampleRate(static_cast<uint8_t>(C.cbSampleRates.ItemIndex()));
     std::vector<std::string> numbers;
     for (int32_t k = 1; k <= outputs; ++k) numbers.push_back(std::to_string(k));
@@ -160,7 +160,8 @@ bool TDeviceChoice::FillSampleRates() {
 void TDeviceChoice::DriverComboChange() {
     auto& C = G.Controls();
     C.sbStart.SetEnabled(false);
-    G.LastSettingBlocked = SetASIOInterface(C.DriverCombo.Text());
+    const std::string picked = C.DriverCombo.Text();
+    G.LastSettingBlocked = SetASIOInterface(picked);
     G.iniWrite();
     G.RzPageControl1PageChange();
     C.rzListViewSpeichertasten.SetEnabled(true);

@@ -2,6 +2,7 @@
 
 #include "app/Calibration.h"
 #include "app/DeviceChoice.h"
+#include "app/FirstStartDevice.h"
 #include "app/MasterGainPart.h"
 #include "app/NoisePages.h"
 #include "app/OutputViews.h"
@@ -95,7 +96,14 @@ void TFmGenerator::FormCreate() {
     C.TbVolumeL.SetFrequency(kMasterSliderTick);
     INIRead(false);
     // The core starts with a sweep generator for 44100 Hz; the device choice hands it its rate.
-    LastSettingBlocked = SetASIOInterface(Settings.stDriverName);
+    std::string driver = Settings.stDriverName;
+    if (driver.empty()) {
+        // A first start has no driver stored: the system's own output when it plays, else the WAV
+        // File Writer, so a fresh machine opens a working device without an error box.
+        THostDeviceProbe probe(*FASIOHost);
+        driver = ChooseFirstStartDevice(FASIOHost->DriverList(), probe);
+    }
+    LastSettingBlocked = SetASIOInterface(driver);
     FCore.RecreateSweepGen();
     TbVolumeLChange();
     // The window opens no smaller than it may become.

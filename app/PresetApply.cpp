@@ -211,6 +211,8 @@ void TPresetApply::ApplySine(const TSpeichertaste& key) {
     C.SeSineCount.SetValue(sines);
     core.SetSineCount(sines);
     core.SineCountChanged();
+    // The sine selector follows the new count, so the selection never points past the bank.
+    G.SineCountChangedView();
 
     const size_t outputs = std::min<size_t>({static_cast<size_t>(OutputCountOf(key)),
                                              static_cast<size_t>(std::max(core.ChannelCount(), 0)),

@@ -64,6 +64,9 @@ void TTransport::StartStop(bool boStart) {
         }
         G.ShowAllOutsmV(G.Settings.iUnit);
         core.GenerateAndStartSweep();
+        // The sweep starts afresh, so an end reported during the last run's fade-out is stale: left
+        // set, it would stop this start at the first timer tick, whatever page plays.
+        core.SweepEnded.store(false);
         core.FFadeGain.store(TGeneratorCore::kFadeInStartGain);
         core.FFadeDirection.store(TFadeDirection::fdUp);
         if (C.CbTimeLimit.Checked()) {

@@ -15,8 +15,6 @@ namespace {
 constexpr int32_t kLargestScreenSpan = 16384;
 constexpr int32_t kPageCount = 5;
 constexpr int32_t kPresetViewCount = 3;
-constexpr uint8_t kStyleCount = 4;
-constexpr int32_t kUnitCount = 3;
 
 bool Within(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
 
@@ -43,13 +41,15 @@ void TWindowSettings::MakeSaneForWindow(TQthSettings& settings) {
     if (!Within(settings.iMasterG, 0, kMasterSliderMax)) settings.iMasterG = defaults.iMasterG;
     if (!std::isfinite(settings.fCalGain)) settings.fCalGain = 0;
     if (!std::isfinite(settings.fCalmV)) settings.fCalmV = 0;
+    // A unit above 2 shows mV and the unit command turns it into 0; a negative one would take
+    // several presses of that command to reach a real unit.
+    if (settings.iUnit < 0) settings.iUnit = defaults.iUnit;
+    // A style index above 3 stays: it applies no style, and the style command starts at Silver.
 }
 
 TQthSettings TWindowSettings::SaneForFile(const TQthSettings& settings) {
     TQthSettings sane = settings;
     MakeSaneForWindow(sane);
-    if (sane.bStyle >= kStyleCount) sane.bStyle = 0;
-    if (!Within(sane.iUnit, 0, kUnitCount - 1)) sane.iUnit = 0;
     return sane;
 }
 

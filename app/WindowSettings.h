@@ -19,8 +19,7 @@ public:
     // What is read, kept in range.
     static TWindowBounds SaneBounds(const TWindowBounds& bounds);
     static void MakeSaneForWindow(TQthSettings& settings);
-    // What is written: also the values that the window keeps as read (a style above 3 applies no
-    // style, a unit outside 0..2 shows mV) go to the file as the value they act as.
+    // What is written: the same ranges, whatever the state got since.
     static TQthSettings SaneForFile(const TQthSettings& settings);
 
     // ---- ISettingsWindow ----

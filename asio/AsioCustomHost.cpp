@@ -9,20 +9,14 @@
 namespace quenthal {
 
 template <typename Sample>
-void TCustomAsioHost::TFloatBuffers<Sample>::Resize(int32_t channelCount, uint32_t bufferSize) {
+void TPlanFloatBuffers<Sample>::Resize(int32_t channelCount, uint32_t bufferSize) {
     Storage.resize(static_cast<size_t>(channelCount));
     for (auto& channel : Storage) channel.assign(bufferSize, Sample(0));
     Channels.resize(Storage.size());
     for (size_t i = 0; i < Storage.size(); ++i) Channels[i] = Storage[i].data();
 }
-
-template <typename Sample>
-void TCustomAsioHost::TFloatBuffers<Sample>::Free() {
-    Storage.clear();
-    Storage.shrink_to_fit();
-    Channels.clear();
-    Channels.shrink_to_fit();
-}
+template struct TPlanFloatBuffers<float>;
+template struct TPlanFloatBuffers<double>;
 
 TCustomAsioHost::TCustomAsioHost(const TAsioHostEnvironment& environment) : TCustomAsioHostBasic(environment) {}
 
@@ -58,6 +52,24 @@ void TCustomAsioHost::SetOutputDither(TAsioOutputDither value) {
     }
 }
 
+void TCustomAsioHost::SetInputMonitor(bool value) {
+    if (value == FInputMonitor) return;
+    FInputMonitor = value;
+    PublishPlan();
+}
+
+void TCustomAsioHost::SetPreFillInBuffer(TBufferPreFill value) {
+    if (value == FInBufferPreFill) return;
+    FInBufferPreFill = value;
+    PublishPlan();
+}
+
+void TCustomAsioHost::SetPreFillOutBuffer(TBufferPreFill value) {
+    if (value == FOutBufferPreFill) return;
+    FOutBufferPreFill = value;
+    PublishPlan();
+}
+
 void TCustomAsioHost::SetPreventClipping(TPreventClipping value) {
     if (value == FPreventClipping) return;
     FPreventClipping = value;
@@ -74,22 +86,27 @@ void TCustomAsioHost::SetOnBufferSwitch64(const TBufferSwitchEvent64& handler) {
     UpdateConvertMethod();
 }
 
-TArrayOfSingleFixedArray TCustomAsioHost::SingleInBuffer() const noexcept {
-    return {FSingleInBuffer.Channels.data(), static_cast<int32_t>(FSingleInBuffer.Channels.size()),
-            static_cast<int32_t>(BufferSize())};
+namespace {
+template <typename Sample>
+TArrayOfFixedArray<Sample> View(const TBlockPlan* plan,
+                                std::shared_ptr<TPlanFloatBuffers<Sample>> TBlockPlan::*buffers) noexcept {
+    if (!plan || !(plan->*buffers)) return {};
+    const auto& chosen = *(plan->*buffers);
+    return {chosen.Channels.data(), static_cast<int32_t>(chosen.Channels.size()), static_cast<int32_t>(plan->BufferSize)};
 }
-TArrayOfSingleFixedArray TCustomAsioHost::SingleOutBuffer() const noexcept {
-    return {FSingleOutBuffer.Channels.data(), static_cast<int32_t>(FSingleOutBuffer.Channels.size()),
-            static_cast<int32_t>(BufferSize())};
+
+template <typename Sample>
+std::shared_ptr<TPlanFloatBuffers<Sample>> MakeFloatBuffers(int32_t channelCount, uint32_t bufferSize) {
+    auto buffers = std::make_shared<TPlanFloatBuffers<Sample>>();
+    buffers->Resize(channelCount, bufferSize);
+    return buffers;
 }
-TArrayOfDoubleFixedArray TCustomAsioHost::DoubleInBuffer() const noexcept {
-    return {FDoubleInBuffer.Channels.data(), static_cast<int32_t>(FDoubleInBuffer.Channels.size()),
-            static_cast<int32_t>(BufferSize())};
-}
-TArrayOfDoubleFixedArray TCustomAsioHost::DoubleOutBuffer() const noexcept {
-    return {FDoubleOutBuffer.Channels.data(), static_cast<int32_t>(FDoubleOutBuffer.Channels.size()),
-            static_cast<int32_t>(BufferSize())};
-}
+}  // namespace
+
+TArrayOfSingleFixedArray TCustomAsioHost::SingleInBuffer() const noexcept { return View(BlockPlan(), &TBlockPlan::SingleIn); }
+TArrayOfSingleFixedArray TCustomAsioHost::SingleOutBuffer() const noexcept { return View(BlockPlan(), &TBlockPlan::SingleOut); }
+TArrayOfDoubleFixedArray TCustomAsioHost::DoubleInBuffer() const noexcept { return View(BlockPlan(), &TBlockPlan::DoubleIn); }
+TArrayOfDoubleFixedArray TCustomAsioHost::DoubleOutBuffer() const noexcept { return View(BlockPlan(), &TBlockPlan::DoubleOut); }
 
 // ---- Internal steps ------------------------------------------------------------------------------
 
@@ -104,6 +121,7 @@ void TCustomAsioHost::ConvertMethodChanged() { UpdateFloatBuffers(); }
 void TCustomAsioHost::ConvertOptimizationsChanged() { UsePlainConverters(); }
 
 void TCustomAsioHost::CustomGeneratorChanged() {
+    PublishPlan();
     if (!FAsioGenerator) return;
     FAsioGenerator->SetBlockSize(BufferSize());
     FAsioGenerator->SetSampleRate(SampleRate());
@@ -115,37 +133,43 @@ void TCustomAsioHost::PreventClippingChanged() {
         case TPreventClipping::pcAnalog: FClipPrevent = {&ClipAnalog32, &ClipAnalog64}; break;
         case TPreventClipping::pcNone: break;
     }
+    PublishPlan();
 }
 
-void TCustomAsioHost::UpdateFloatBuffers() {
-    if (BufferSize() == 0) return;
+// The float arrays belong to the plan: a new plan, with new arrays when the precision changed.
+void TCustomAsioHost::UpdateFloatBuffers() { PublishPlan(); }
+
+void TCustomAsioHost::FillBlockPlan(TBlockPlan& plan) {
+    plan.ConvertMethod = FConvertMethod;
+    plan.Clip = FClipPrevent;
+    plan.Clipping = FPreventClipping != TPreventClipping::pcNone;
+    plan.InPreFill = FInBufferPreFill;
+    plan.OutPreFill = FOutBufferPreFill;
+    plan.InputMonitor = FInputMonitor;
+    plan.Generator = FAsioGenerator;
+    const TBlockPlan* previous = BlockPlan();
+    if (previous && previous->ConvertMethod == plan.ConvertMethod && previous->BufferSize == plan.BufferSize &&
+        previous->InputCount == plan.InputCount && previous->OutputCount == plan.OutputCount) {
+        plan.SingleIn = previous->SingleIn;
+        plan.SingleOut = previous->SingleOut;
+        plan.DoubleIn = previous->DoubleIn;
+        plan.DoubleOut = previous->DoubleOut;
+        return;
+    }
     switch (FConvertMethod) {
         case TConvertMethod::cm32:
-            FSingleInBuffer.Resize(InputChannelCount(), BufferSize());
-            FSingleOutBuffer.Resize(OutputChannelCount(), BufferSize());
-            FDoubleInBuffer.Free();
-            FDoubleOutBuffer.Free();
+            plan.SingleIn = MakeFloatBuffers<float>(plan.InputCount, plan.BufferSize);
+            plan.SingleOut = MakeFloatBuffers<float>(plan.OutputCount, plan.BufferSize);
             break;
         case TConvertMethod::cm64:
-            FDoubleInBuffer.Resize(InputChannelCount(), BufferSize());
-            FDoubleOutBuffer.Resize(OutputChannelCount(), BufferSize());
-            FSingleInBuffer.Free();
-            FSingleOutBuffer.Free();
+            plan.DoubleIn = MakeFloatBuffers<double>(plan.InputCount, plan.BufferSize);
+            plan.DoubleOut = MakeFloatBuffers<double>(plan.OutputCount, plan.BufferSize);
             break;
-        case TConvertMethod::cmNone:
-            FSingleInBuffer.Free();
-            FSingleOutBuffer.Free();
-            FDoubleInBuffer.Free();
-            FDoubleOutBuffer.Free();
-            break;
+        case TConvertMethod::cmNone: break;
     }
 }
 
-bool TCustomAsioHost::PrepareBuffers() {
-    const bool created = TCustomAsioHostBasic::PrepareBuffers();
-    if (created) UpdateFloatBuffers();
-    return created;
-}
+bool TCustomAsioHost::PrepareBuffers() { return TCustomAsioHostBasic::PrepareBuffers(); }
 
 void TCustomAsioHost::ReadBufferSizes() {
     TCustomAsioHostBasic::ReadBufferSizes();
@@ -184,15 +208,16 @@ auto OutputRoutine(const TOutConverter& pair) {
 }  // namespace
 
 template <typename Sample>
-void TCustomAsioHost::ProcessBlock(int32_t index, TFloatBuffers<Sample>& in, TFloatBuffers<Sample>& out) {
-    const auto n = static_cast<int32_t>(BufferSize());
-    const auto inCount = std::min<int32_t>(InputChannelCount(), static_cast<int32_t>(in.Channels.size()));
-    const auto outCount = std::min<int32_t>(OutputChannelCount(), static_cast<int32_t>(out.Channels.size()));
+void TCustomAsioHost::ProcessBlock(const TBlockPlan& plan, int32_t index, const TPlanFloatBuffers<Sample>& in,
+                                   const TPlanFloatBuffers<Sample>& out) {
+    const auto n = static_cast<int32_t>(plan.BufferSize);
+    const auto inCount = std::min<int32_t>(plan.InputCount, static_cast<int32_t>(in.Channels.size()));
+    const auto outCount = std::min<int32_t>(plan.OutputCount, static_cast<int32_t>(out.Channels.size()));
     const TArrayOfFixedArray<Sample> inView(in.Channels.data(), inCount, n);
     const TArrayOfFixedArray<Sample> outView(out.Channels.data(), outCount, n);
-    auto clip = [this] {
-        if constexpr (sizeof(Sample) == 4) return FClipPrevent.cb32;
-        else return FClipPrevent.cb64;
+    const auto clip = [&plan] {
+        if constexpr (sizeof(Sample) == 4) return plan.Clip.cb32;
+        else return plan.Clip.cb64;
     }();
 
     auto prefill = [&](TBufferPreFill mode, const TArrayOfFixedArray<Sample>& view, bool isOutput) {
@@ -204,57 +229,57 @@ void TCustomAsioHost::ProcessBlock(int32_t index, TFloatBuffers<Sample>& in, TFl
                 for (int32_t i = 0; i < view.Length(); ++i) FillNoise(view[i], n);
                 break;
             case TBufferPreFill::bpfCustom:
-                if (FAsioGenerator) CallGenerator(*FAsioGenerator, view, isOutput);
+                if (plan.Generator) CallGenerator(*plan.Generator, view, isOutput);
                 break;
             case TBufferPreFill::bpfNone: break;
         }
     };
 
-    if (FInBufferPreFill == TBufferPreFill::bpfNone) {
+    if (plan.InPreFill == TBufferPreFill::bpfNone) {
         for (int32_t i = 0; i < inCount; ++i)
-            if (void* half = InputBuffers()[i].Buffers[index]) InputRoutine<Sample>(InConverters()[i])(half, inView[i], n);
+            if (void* half = plan.InputBuffers[i].Buffers[index]) InputRoutine<Sample>(plan.InConverters[i])(half, inView[i], n);
     } else {
-        prefill(FInBufferPreFill, inView, false);
+        prefill(plan.InPreFill, inView, false);
     }
-    const bool clipping = FPreventClipping != TPreventClipping::pcNone;
+    const bool clipping = plan.Clipping && clip;
     if (clipping)
         for (int32_t i = 0; i < inCount; ++i) clip(inView[i], n);
 
-    prefill(FOutBufferPreFill, outView, true);
-    if (FInputMonitor)
+    prefill(plan.OutPreFill, outView, true);
+    if (plan.InputMonitor)
         for (int32_t i = 0; i < std::min(inCount, outCount); ++i) std::copy(inView[i], inView[i] + n, outView[i]);
 
     if constexpr (sizeof(Sample) == 4) {
-        if (const TBufferSwitchEvent32 handler = FOnBufferSwitch32.Load()) handler(this, inView, outView);
+        if (const TBufferSwitchEvent32 handler = OnBufferSwitch32()) handler(this, inView, outView);
     } else {
-        if (const TBufferSwitchEvent64 handler = FOnBufferSwitch64.Load()) handler(this, inView, outView);
+        if (const TBufferSwitchEvent64 handler = OnBufferSwitch64()) handler(this, inView, outView);
     }
 
     if (clipping)
         for (int32_t i = 0; i < outCount; ++i) clip(outView[i], n);
     for (int32_t i = 0; i < outCount; ++i)
-        if (void* half = OutputBuffers()[i].Buffers[index]) OutputRoutine<Sample>(OutConverters()[i])(outView[i], half, n);
+        if (void* half = plan.OutputBuffers[i].Buffers[index]) OutputRoutine<Sample>(plan.OutConverters[i])(outView[i], half, n);
 }
 
 void TCustomAsioHost::BufferSwitchTimeInfo(int32_t index, const TAsioTime& params) {
-    IStdCallAsio* driver = BlockDriver();
-    if (!driver || (index != 0 && index != 1)) return;
+    const TBlockPlan* plan = BlockPlan();
+    if (!plan || (index != 0 && index != 1)) return;
     try {
         DispatchSamplePosition(params);
-        if (OnBufferSwitchNative) OnBufferSwitchNative(*this, InputBuffers(), index);
-        switch (FConvertMethod) {
-            case TConvertMethod::cm32: ProcessBlock(index, FSingleInBuffer, FSingleOutBuffer); break;
-            case TConvertMethod::cm64: ProcessBlock(index, FDoubleInBuffer, FDoubleOutBuffer); break;
+        if (OnBufferSwitchNative) OnBufferSwitchNative(*this, plan->InputBuffers, index);
+        switch (plan->ConvertMethod) {
+            case TConvertMethod::cm32: ProcessBlock(*plan, index, *plan->SingleIn, *plan->SingleOut); break;
+            case TConvertMethod::cm64: ProcessBlock(*plan, index, *plan->DoubleIn, *plan->DoubleOut); break;
             case TConvertMethod::cmNone: break;
         }
     } catch (const std::exception& error) {
-        SilenceOutputs(index);
+        SilenceOutputs(*plan, index);
         NoteBlockFault(error.what());
     } catch (...) {
-        SilenceOutputs(index);
+        SilenceOutputs(*plan, index);
         NoteBlockFault("unknown exception");
     }
-    driver->OutputReady();
+    plan->Driver->OutputReady();
 }
 
 }  // namespace quenthal

@@ -3,10 +3,15 @@
 // and stops the stream, answers the driver's callbacks and runs the per-block conversion between the
 // driver's sample format and the float buffers of OnBufferSwitch32 / OnBufferSwitch64.
 //
-// Threads: every public operation and property, and every event except the per-block ones, belong to
-// the GUI thread. The driver calls back on its own thread; the block (OnUpdateSamplePos,
-// OnBufferSwitchNative, OnBufferSwitch32/64) runs there in direct mode and on the GUI thread for
-// deferred blocks. Driver requests (reset, resync, latency change) always run on the GUI thread.
+// Threads: every public operation and property, and every event except the per-block ones and
+// OnSampleRateChanged, belong to the GUI thread. The driver calls back on its own thread; the block
+// (OnUpdateSamplePos, OnBufferSwitchNative, OnBufferSwitch32/64) runs there in direct mode and on the
+// GUI thread for deferred blocks. Driver requests (reset, resync, latency change), deferred blocks and
+// the report of a failed block travel to the GUI thread through a preallocated mailbox that the GUI
+// queue drains: the driver's thread neither allocates nor takes a lock for them.
+// What the block reads (buffer pointers, converters, clip routine, prefill, monitor, float arrays) is
+// an immutable plan, built on the GUI thread when the buffers are made or a block setting changes and
+// published as one pointer; a plan replaced while the stream runs is freed once the stream stops.
 // Only one host may live in a process: the driver callbacks carry no context.
 
 #include "asio/AsioBuffers.h"
@@ -19,7 +24,8 @@
 #include "asio/AsioPublishedEvent.h"
 #include "asio/AsioTimeSub.h"
 #include "platform/GuiQueue.h"
-#include "platform/ModuleLoader.h"
+#include "platform/RealtimeMailbox.h"
+#include "asio/ModuleLoader.h"
 #include "platform/Registry.h"
 
 #include <atomic>
@@ -56,6 +62,43 @@ inline constexpr TAsioSupports assSupportsTimeInfo = 1u << 0;
 inline constexpr TAsioSupports assSupportsTimeCode = 1u << 1;
 inline constexpr TAsioSupports assSupportsInputMonitor = 1u << 2;
 
+enum class TConvertMethod { cmNone, cm32, cm64 };
+enum class TPreventClipping { pcNone, pcDigital, pcAnalog };
+enum class TBufferPreFill { bpfNone, bpfZero, bpfNoise, bpfCustom };
+
+// Float arrays of one plan: Channels[i] points into Storage[i].
+template <typename Sample>
+struct TPlanFloatBuffers {
+    std::vector<std::vector<Sample>> Storage;
+    std::vector<Sample*> Channels;
+    void Resize(int32_t channelCount, uint32_t bufferSize);
+};
+
+// Everything a block reads, fixed when the plan is built. The block loads the current plan once and
+// uses only it, so a setter on the GUI thread never changes what a running block sees.
+struct TBlockPlan {
+    IStdCallAsio* Driver = nullptr;
+    TAsioBufferInfo* InputBuffers = nullptr;
+    TAsioBufferInfo* OutputBuffers = nullptr;
+    int32_t InputCount = 0, OutputCount = 0;
+    uint32_t BufferSize = 0;
+    std::vector<int32_t> OutputSampleBytes;  // per output: bytes of one sample in the driver's half
+    std::vector<TInConverter> InConverters;
+    std::vector<TOutConverter> OutConverters;
+    // The float side (TCustomAsioHost).
+    TConvertMethod ConvertMethod = TConvertMethod::cmNone;
+    TClipBuffer Clip{};
+    bool Clipping = false;
+    TBufferPreFill InPreFill = TBufferPreFill::bpfNone;
+    TBufferPreFill OutPreFill = TBufferPreFill::bpfNone;
+    bool InputMonitor = false;
+    TASIOGenerator* Generator = nullptr;
+    // Shared with the plan before when precision and shape stay: the arrays keep what the last block
+    // left in them (an output the handler leaves alone repeats its last block).
+    std::shared_ptr<TPlanFloatBuffers<float>> SingleIn, SingleOut;
+    std::shared_ptr<TPlanFloatBuffers<double>> DoubleIn, DoubleOut;
+};
+
 class TCustomAsioHostBasic;
 using THostNotifyEvent = std::function<void(TCustomAsioHostBasic& sender)>;
 using TSamplePositionUpdateEvent = std::function<void(TCustomAsioHostBasic& sender, int64_t samplePosition)>;
@@ -65,7 +108,7 @@ using TBufferSwitchEventNative =
 // or a driver-requested reset that failed.
 using THostErrorEvent = std::function<void(TCustomAsioHostBasic& sender, const std::string& message)>;
 
-class TCustomAsioHostBasic {
+class TCustomAsioHostBasic : private IGuiMessageSource {
 public:
     // Throws EAsioHostError "Only one Asio host is allowed per instance" while another host lives.
     explicit TCustomAsioHostBasic(const TAsioHostEnvironment& environment);
@@ -121,8 +164,14 @@ public:
     virtual int32_t GetOutputMeter(int32_t channel);
 
     // ---- Events -----------------------------------------------------------------------------
-    THostNotifyEvent OnCreate, OnDestroy, OnDriverChanged, OnReset, OnLatencyChanged, OnSampleRateChanged,
-        OnBuffersCreate, OnBuffersDispose;
+    THostNotifyEvent OnCreate, OnDestroy, OnDriverChanged, OnReset, OnLatencyChanged, OnBuffersCreate,
+        OnBuffersDispose;
+    // OnSampleRateChanged may arrive on the driver's notification thread (JACK's, while the driver
+    // holds its link lock), not on the GUI thread, right after SampleRate() took the new rate. A
+    // handler takes the engine lock only (to retune the generator) and hands anything that touches
+    // the window, such as refreshing a sample-rate label, to the GUI thread through the GUI queue's
+    // Post. It must not call back into the host or the driver, and must not wait for the GUI thread.
+    THostNotifyEvent OnSampleRateChanged;
     TSamplePositionUpdateEvent OnUpdateSamplePos;
     TBufferSwitchEventNative OnBufferSwitch;  // the block event of this base class only
     THostErrorEvent OnError;
@@ -142,45 +191,67 @@ protected:
     // no block runs on buffers that are being freed. Runs once.
     void ShutDown() noexcept;
 
-    // The driver as the block sees it: set while buffers exist, null otherwise.
-    IStdCallAsio* BlockDriver() const noexcept { return FBlockDriver.load(std::memory_order_acquire); }
+    // The plan as the block sees it: set while buffers exist, null otherwise.
+    const TBlockPlan* BlockPlan() const noexcept { return FPlan.load(std::memory_order_acquire); }
+    IStdCallAsio* BlockDriver() const noexcept {
+        const TBlockPlan* plan = BlockPlan();
+        return plan ? plan->Driver : nullptr;
+    }
     TAsioBufferInfo* InputBuffers() const noexcept { return FInputBuffers; }
     TAsioBufferInfo* OutputBuffers() const noexcept { return FOutputBuffers; }
-    const std::vector<TInConverter>& InConverters() const noexcept { return FInConverters; }
-    const std::vector<TOutConverter>& OutConverters() const noexcept { return FOutConverters; }
     const std::vector<TAsioChannelInfo>& OutputChannelInfos() const noexcept { return FOutputChannelInfos; }
     // Step 2 of every block: OnUpdateSamplePos on the block's thread.
     void DispatchSamplePosition(const TAsioTime& params);
     // The exception path of a block: silence in this half, the GUI thread told once per run.
-    void SilenceOutputs(int32_t index) noexcept;
+    static void SilenceOutputs(const TBlockPlan& plan, int32_t index) noexcept;
     void NoteBlockFault(const char* message) noexcept;
+    // GUI thread: builds a plan from the current buffers and settings and publishes it; withdraws the
+    // plan while no buffers exist. A plan replaced while the stream runs lives until it stops.
+    void PublishPlan();
+    // Fills the float side of a new plan; the base plan's part is already in place.
+    virtual void FillBlockPlan(TBlockPlan&) {}
     // Called while no block can run (stream stopped): lets subclasses free replaced handlers.
     virtual void BlocksStopped() {}
 
 private:
     friend struct TAsioHostCallbacks;
-    enum class THostMessage { DriverRequest, SamplePosition, DeferredBlock, DeferredBlockTimeInfo, Reset };
+    enum class THostMessage { DriverRequest, SamplePosition, DeferredBlock, DeferredBlockTimeInfo, Reset, BlockFault };
+    // What a driver thread leaves for the GUI thread: copied into a preallocated cell.
+    struct TMailboxMessage {
+        THostMessage Message = THostMessage::DriverRequest;
+        int32_t WParam = 0, LParam = 0;
+        TAsioTime Time{};  // the driver's record of a deferred time-info block
+        char Text[256] = {};  // what a failed block threw
+    };
+    static constexpr size_t kMailboxCapacity = 64;
+
+    size_t PendingMessages() const noexcept override;
+    size_t RunMessages() override;
+    void RetireReplacedPlans() noexcept;
+    void StreamStopped();
 
     void ClearDriverInfo();
     void ClearDriverBuffers() noexcept;
     void QueryCanDos();
     void QueryClockSources();
     void ReadSampleRate();
-    void PostHostMessage(THostMessage message, int32_t wParam, int32_t lParam);
-    void PostDeferredTimeInfoBlock(const TAsioTime& params, int32_t index);
+    void PostHostMessage(THostMessage message, int32_t wParam, int32_t lParam) noexcept;
+    void PostMailboxMessage(const TMailboxMessage& record) noexcept;
+    void PostDeferredTimeInfoBlock(const TAsioTime& params, int32_t index) noexcept;
     void HandleHostMessage(THostMessage message, int32_t wParam, int32_t lParam);
     void ResetFromDriverRequest();
 
     const IRegistry& FRegistry;
     IModuleLoader& FLoader;
     IGuiQueue& FGuiQueue;
-    // Lets queued GUI closures find out whether this host still lives.
-    std::shared_ptr<std::atomic<TCustomAsioHostBasic*>> FSelf;
+    TRealtimeMailbox<TMailboxMessage, kMailboxCapacity> FMailbox;
+    std::atomic<uint32_t> FDroppedMessages{0};
     bool FShutDown = false;
 
     int32_t FMin = 0, FMax = 0, FPref = 0, FGran = 0;
     std::shared_ptr<IStdCallAsio> FDriver;
-    std::atomic<IStdCallAsio*> FBlockDriver{nullptr};
+    std::atomic<const TBlockPlan*> FPlan{nullptr};
+    std::vector<std::unique_ptr<TBlockPlan>> FPlans;  // the current plan last; older ones until the stream stops
     TAsioTimeSub FAsioTime;
     int32_t FEngineVersion = 2;
     bool FBuffersCreated = false;
@@ -205,12 +276,8 @@ private:
 
     std::atomic<bool> FBlockFaultReported{false};
     std::atomic<uint32_t> FBlockFaultCount{0};
-    char FBlockFaultText[256] = {};
 };
 
-enum class TConvertMethod { cmNone, cm32, cm64 };
-enum class TPreventClipping { pcNone, pcDigital, pcAnalog };
-enum class TBufferPreFill { bpfNone, bpfZero, bpfNoise, bpfCustom };
 enum class TAsioOutputDither { odNone, odUDF, odTDF };
 using TConvertOptimizations = uint32_t;
 inline constexpr TConvertOptimizations coSSE = 1u << 0;
@@ -228,26 +295,28 @@ public:
     TASIOGenerator* CustomGenerator() const noexcept { return FAsioGenerator; }
     void SetCustomGenerator(TASIOGenerator* value);
     bool InputMonitor() const noexcept { return FInputMonitor; }
-    void SetInputMonitor(bool value) noexcept { FInputMonitor = value; }
+    void SetInputMonitor(bool value);
     TAsioOutputDither OutputDither() const noexcept { return FOutputDither; }
     void SetOutputDither(TAsioOutputDither value);
     TBufferPreFill PreFillInBuffer() const noexcept { return FInBufferPreFill; }
-    void SetPreFillInBuffer(TBufferPreFill value) noexcept { FInBufferPreFill = value; }
+    void SetPreFillInBuffer(TBufferPreFill value);
     TBufferPreFill PreFillOutBuffer() const noexcept { return FOutBufferPreFill; }
-    void SetPreFillOutBuffer(TBufferPreFill value) noexcept { FOutBufferPreFill = value; }
+    void SetPreFillOutBuffer(TBufferPreFill value);
     TPreventClipping PreventClipping() const noexcept { return FPreventClipping; }
     void SetPreventClipping(TPreventClipping value);
 
-    // The 32-bit handler may be replaced while the stream runs; the block sees either the old or
-    // the new handler, whole. Going from none to some handler (or back) reallocates the float
-    // arrays and must happen while stopped.
+    // Block settings (the setters above) may change while the stream runs: each change publishes a
+    // new plan, and a block sees the old plan or the new one, whole.
+    // The handlers may be replaced while the stream runs; the block sees either the old or the new
+    // handler, whole. A change of precision (none, 32-bit, 64-bit handler) publishes a plan with new
+    // float arrays; the arrays of the old plan stay until the stream stops.
     TBufferSwitchEvent32 OnBufferSwitch32() const noexcept { return FOnBufferSwitch32.Load(); }
     void SetOnBufferSwitch32(const TBufferSwitchEvent32& handler);
     TBufferSwitchEvent64 OnBufferSwitch64() const noexcept { return FOnBufferSwitch64.Load(); }
     void SetOnBufferSwitch64(const TBufferSwitchEvent64& handler);
     TBufferSwitchEventNative OnBufferSwitchNative;
 
-    // The float arrays of the block (for inspection; valid until the next PrepareBuffers).
+    // The float arrays of the current plan (for inspection; valid until the next plan).
     TArrayOfSingleFixedArray SingleInBuffer() const noexcept;
     TArrayOfSingleFixedArray SingleOutBuffer() const noexcept;
     TArrayOfDoubleFixedArray DoubleInBuffer() const noexcept;
@@ -258,6 +327,7 @@ protected:
     void BufferSwitchTimeInfo(int32_t index, const TAsioTime& params) override;
     void ReadBufferSizes() override;
     void BlocksStopped() override;
+    void FillBlockPlan(TBlockPlan& plan) override;
 
     virtual void ConvertMethodChanged();
     virtual void ConvertOptimizationsChanged();
@@ -267,14 +337,8 @@ protected:
 
 private:
     template <typename Sample>
-    struct TFloatBuffers {
-        std::vector<std::vector<Sample>> Storage;
-        std::vector<Sample*> Channels;
-        void Resize(int32_t channelCount, uint32_t bufferSize);
-        void Free();
-    };
-    template <typename Sample>
-    void ProcessBlock(int32_t index, TFloatBuffers<Sample>& in, TFloatBuffers<Sample>& out);
+    void ProcessBlock(const TBlockPlan& plan, int32_t index, const TPlanFloatBuffers<Sample>& in,
+                      const TPlanFloatBuffers<Sample>& out);
     void UpdateConvertMethod();
 
     TPreventClipping FPreventClipping = TPreventClipping::pcNone;
@@ -283,8 +347,6 @@ private:
     TPublishedEvent<TBufferSwitchEvent32> FOnBufferSwitch32;
     TPublishedEvent<TBufferSwitchEvent64> FOnBufferSwitch64;
     TASIOGenerator* FAsioGenerator = nullptr;
-    TFloatBuffers<float> FSingleInBuffer, FSingleOutBuffer;
-    TFloatBuffers<double> FDoubleInBuffer, FDoubleOutBuffer;
     bool FInputMonitor = false;
     TConvertOptimizations FConvertOptimizations = coSSE | co3DNow;
     TClipBuffer FClipPrevent{&ClipDigital32, &ClipDigital64};

@@ -3,6 +3,7 @@
 
 #include "platform/Random.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -37,7 +38,7 @@ TCustomAsioHostBasic::TCustomAsioHostBasic(const TAsioHostEnvironment& environme
     TCustomAsioHostBasic* expected = nullptr;
     if (!gCurrentHost.compare_exchange_strong(expected, this, std::memory_order_acq_rel))
         throw EAsioHostError("Only one Asio host is allowed per instance");
-    FSelf = std::make_shared<std::atomic<TCustomAsioHostBasic*>>(this);
+    FGuiQueue.Attach(*this);
     FAsioTime.SetSampleRate(44100.0);
     FCallbacks = HostDriverCallbacks();
     try {
@@ -47,14 +48,18 @@ TCustomAsioHostBasic::TCustomAsioHostBasic(const TAsioHostEnvironment& environme
     }
 }
 
-TCustomAsioHostBasic::~TCustomAsioHostBasic() { ShutDown(); }
+TCustomAsioHostBasic::~TCustomAsioHostBasic() {
+    ShutDown();
+    FGuiQueue.Detach(*this);
+}
 
 void TCustomAsioHostBasic::ShutDown() noexcept {
     if (FShutDown) return;
     FShutDown = true;
     TCustomAsioHostBasic* self = this;
     gCurrentHost.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
-    if (FSelf) FSelf->store(nullptr, std::memory_order_release);
+    // Messages still in the mailbox belong to a host that is going away.
+    FGuiQueue.Detach(*this);
     try {
         if (OnDestroy) OnDestroy(*this);
     } catch (...) {
@@ -172,9 +177,9 @@ void TCustomAsioHostBasic::CloseDriver() {
             } catch (...) {
             }
         }
-        FBlockDriver.store(nullptr, std::memory_order_release);
+        FPlan.store(nullptr, std::memory_order_release);
         FDriver.reset();
-        BlocksStopped();
+        StreamStopped();
     }
     FInputLatency = FOutputLatency = 0;
     FInputChannelCount = FOutputChannelCount = 0;
@@ -204,7 +209,7 @@ void TCustomAsioHostBasic::ReadSampleRate() {
 bool TCustomAsioHostBasic::PrepareBuffers() {
     if (!FDriver) return false;
     if (FBuffersCreated) ReleaseBuffers();
-    FBlockDriver.store(nullptr, std::memory_order_release);
+    FPlan.store(nullptr, std::memory_order_release);
     ReadBufferSizes();
     ReadSampleRate();
     int32_t inputs = 0, outputs = 0;
@@ -253,14 +258,14 @@ bool TCustomAsioHostBasic::PrepareBuffers() {
     if (OnLatencyChanged) OnLatencyChanged(*this);
     Randomize();
     FBlockFaultReported.store(false, std::memory_order_relaxed);
-    FBlockDriver.store(FDriver.get(), std::memory_order_release);
+    PublishPlan();
     return true;
 }
 
 void TCustomAsioHostBasic::ReleaseBuffers() {
     if (!FDriver || !FBuffersCreated) return;
     if (OnBuffersDispose) OnBuffersDispose(*this);
-    FBlockDriver.store(nullptr, std::memory_order_release);
+    FPlan.store(nullptr, std::memory_order_release);
     FInputBuffers = FOutputBuffers = nullptr;
     FUnAlignedBuffer.reset();
     try {
@@ -301,8 +306,45 @@ void TCustomAsioHostBasic::SetActive(bool value) {
         FActive = false;
         if (FDriver) FDriver->Stop();
         if (FBuffersCreated) ClearDriverBuffers();
-        BlocksStopped();
+        StreamStopped();
     }
+}
+
+void TCustomAsioHostBasic::StreamStopped() {
+    RetireReplacedPlans();
+    BlocksStopped();
+}
+
+// ---- The block plan ------------------------------------------------------------------------------
+
+void TCustomAsioHostBasic::PublishPlan() {
+    if (!FDriver || !FBuffersCreated || !FInputBuffers) {
+        FPlan.store(nullptr, std::memory_order_release);
+        return;
+    }
+    auto plan = std::make_unique<TBlockPlan>();
+    plan->Driver = FDriver.get();
+    plan->InputBuffers = FInputBuffers;
+    plan->OutputBuffers = FOutputBuffers;
+    plan->InputCount = std::min<int32_t>(FInputChannelCount, static_cast<int32_t>(FInputChannelInfos.size()));
+    plan->OutputCount = std::min<int32_t>(FOutputChannelCount, static_cast<int32_t>(FOutputChannelInfos.size()));
+    plan->BufferSize = FBufferSize;
+    for (int32_t i = 0; i < plan->OutputCount; ++i) {
+        const int32_t type = FOutputChannelInfos[static_cast<size_t>(i)].SampleType;
+        plan->OutputSampleBytes.push_back(IsKnownAsioSampleType(type) ? AsioSampleTypeSize(type) : 0);
+    }
+    plan->InConverters = FInConverters;
+    plan->OutConverters = FOutConverters;
+    FillBlockPlan(*plan);
+    FPlans.push_back(std::move(plan));
+    FPlan.store(FPlans.back().get(), std::memory_order_release);
+    // Stopped, no block can hold an older plan; running, a block may, until the stream stops.
+    if (!FActive) RetireReplacedPlans();
+}
+
+void TCustomAsioHostBasic::RetireReplacedPlans() noexcept {
+    const TBlockPlan* current = FPlan.load(std::memory_order_relaxed);
+    std::erase_if(FPlans, [current](const std::unique_ptr<TBlockPlan>& plan) { return plan.get() != current; });
 }
 
 // ---- Sample rate ---------------------------------------------------------------------------------

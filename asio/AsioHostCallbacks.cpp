@@ -95,23 +95,53 @@ const TAsioCallbacks& HostDriverCallbacks() noexcept {
 
 // ---- Host messages -------------------------------------------------------------------------------
 
-void TCustomAsioHostBasic::PostHostMessage(THostMessage message, int32_t wParam, int32_t lParam) {
-    FGuiQueue.Post([self = FSelf, message, wParam, lParam] {
-        if (TCustomAsioHostBasic* host = self->load(std::memory_order_acquire))
-            host->HandleHostMessage(message, wParam, lParam);
-    });
+// Driver thread: one copy into a preallocated cell and a wake-up, nothing else. A full mailbox means
+// the GUI thread has not run for 64 messages; the message is dropped and counted.
+void TCustomAsioHostBasic::PostMailboxMessage(const TMailboxMessage& record) noexcept {
+    if (FMailbox.Push(record)) FGuiQueue.Wake();
+    else FDroppedMessages.fetch_add(1, std::memory_order_relaxed);
+}
+
+void TCustomAsioHostBasic::PostHostMessage(THostMessage message, int32_t wParam, int32_t lParam) noexcept {
+    TMailboxMessage record;
+    record.Message = message;
+    record.WParam = wParam;
+    record.LParam = lParam;
+    PostMailboxMessage(record);
 }
 
 // The driver's time record travels with the deferred block, so the driver thread never writes the
 // record the GUI thread may be reading; it becomes AsioTime's record when the block runs.
-void TCustomAsioHostBasic::PostDeferredTimeInfoBlock(const TAsioTime& params, int32_t index) {
-    FGuiQueue.Post([self = FSelf, params, index] {
-        if (TCustomAsioHostBasic* host = self->load(std::memory_order_acquire)) {
-            if (!host->BlockDriver()) return;
-            host->FAsioTime.Record() = params;
-            host->HandleHostMessage(THostMessage::DeferredBlockTimeInfo, 2, index);
+void TCustomAsioHostBasic::PostDeferredTimeInfoBlock(const TAsioTime& params, int32_t index) noexcept {
+    TMailboxMessage record;
+    record.Message = THostMessage::DeferredBlockTimeInfo;
+    record.WParam = 2;
+    record.LParam = index;
+    record.Time = params;
+    PostMailboxMessage(record);
+}
+
+size_t TCustomAsioHostBasic::PendingMessages() const noexcept { return FMailbox.Size(); }
+
+// GUI thread: each message of the mailbox, in the order the driver left them.
+size_t TCustomAsioHostBasic::RunMessages() {
+    size_t ran = 0;
+    TMailboxMessage record;
+    while (FMailbox.Pop(record)) {
+        ++ran;
+        switch (record.Message) {
+            case THostMessage::DeferredBlockTimeInfo:
+                if (!BlockDriver()) break;
+                FAsioTime.Record() = record.Time;
+                HandleHostMessage(record.Message, record.WParam, record.LParam);
+                break;
+            case THostMessage::BlockFault:
+                if (OnError) OnError(*this, std::string("Exception in the audio block: ") + record.Text);
+                break;
+            default: HandleHostMessage(record.Message, record.WParam, record.LParam); break;
         }
-    });
+    }
+    return ran;
 }
 
 void TCustomAsioHostBasic::HandleHostMessage(THostMessage message, int32_t wParam, int32_t lParam) {
@@ -141,6 +171,7 @@ void TCustomAsioHostBasic::HandleHostMessage(THostMessage message, int32_t wPara
             if (BlockDriver()) BufferSwitchTimeInfo(lParam, FAsioTime.Record());
             break;
         case THostMessage::Reset: ResetFromDriverRequest(); break;
+        case THostMessage::BlockFault: break;  // carries no action of its own; see RunMessages
     }
 }
 
@@ -174,43 +205,37 @@ void TCustomAsioHostBasic::DispatchSamplePosition(const TAsioTime& params) {
 }
 
 void TCustomAsioHostBasic::BufferSwitchTimeInfo(int32_t index, const TAsioTime& params) {
-    IStdCallAsio* driver = BlockDriver();
-    if (!driver || (index != 0 && index != 1)) return;
+    const TBlockPlan* plan = BlockPlan();
+    if (!plan || (index != 0 && index != 1)) return;
     try {
         DispatchSamplePosition(params);
-        if (OnBufferSwitch) OnBufferSwitch(*this, FInputBuffers, index);
+        if (OnBufferSwitch) OnBufferSwitch(*this, plan->InputBuffers, index);
     } catch (const std::exception& error) {
-        SilenceOutputs(index);
+        SilenceOutputs(*plan, index);
         NoteBlockFault(error.what());
     } catch (...) {
-        SilenceOutputs(index);
+        SilenceOutputs(*plan, index);
         NoteBlockFault("unknown exception");
     }
-    driver->OutputReady();
+    plan->Driver->OutputReady();
 }
 
-void TCustomAsioHostBasic::SilenceOutputs(int32_t index) noexcept {
-    if (!FOutputBuffers || (index != 0 && index != 1)) return;
-    for (int32_t i = 0; i < FOutputChannelCount && i < static_cast<int32_t>(FOutputChannelInfos.size()); ++i) {
-        void* half = FOutputBuffers[i].Buffers[index];
+void TCustomAsioHostBasic::SilenceOutputs(const TBlockPlan& plan, int32_t index) noexcept {
+    if (!plan.OutputBuffers || (index != 0 && index != 1)) return;
+    for (int32_t i = 0; i < plan.OutputCount; ++i) {
+        void* half = plan.OutputBuffers[i].Buffers[index];
         if (half)
-            std::memset(half, 0, static_cast<size_t>(FBufferSize) *
-                                     static_cast<size_t>(AsioSampleTypeSize(FOutputChannelInfos[i].SampleType)));
+            std::memset(half, 0, static_cast<size_t>(plan.BufferSize) * static_cast<size_t>(plan.OutputSampleBytes[i]));
     }
 }
 
 void TCustomAsioHostBasic::NoteBlockFault(const char* message) noexcept {
     FBlockFaultCount.fetch_add(1, std::memory_order_relaxed);
     if (FBlockFaultReported.exchange(true, std::memory_order_acq_rel)) return;
-    std::strncpy(FBlockFaultText, message ? message : "", sizeof FBlockFaultText - 1);
-    FBlockFaultText[sizeof FBlockFaultText - 1] = 0;
-    try {
-        FGuiQueue.Post([self = FSelf] {
-            if (TCustomAsioHostBasic* host = self->load(std::memory_order_acquire))
-                if (host->OnError) host->OnError(*host, std::string("Exception in the audio block: ") + host->FBlockFaultText);
-        });
-    } catch (...) {
-    }
+    TMailboxMessage record;
+    record.Message = THostMessage::BlockFault;
+    std::strncpy(record.Text, message ? message : "", sizeof record.Text - 1);
+    PostMailboxMessage(record);
 }
 
 }  // namespace quenthal

@@ -5,7 +5,7 @@
 
 #include "asio/AsioDriverForwarder.h"
 #include "asio/AsioDriverInterface.h"
-#include "platform/ModuleLoader.h"
+#include "asio/ModuleLoader.h"
 
 #include <memory>
 

@@ -170,6 +170,13 @@ int main(int argc, char** argv) {
     if (runRecord.Available)
         std::printf("  worst cycle delay %ld us = %.1f %% of the period\n", runRecord.WorstDelayUs,
                     100 * runRecord.WorstDelayUs / periodUs);
+    if (driver.Blocks > 0) {
+        // The warm-up blocks are in the sum too; their share of it is small against the run.
+        const double meanCpuUs = driver.TotalCallbackCpuNanoseconds / 1e3 / static_cast<double>(driver.Blocks + warm.Blocks);
+        const double worstCpuUs = driver.MaxCallbackCpuNanoseconds / 1e3;
+        std::printf("  our callback, thread CPU time per block: mean %.0f us = %.1f %%, worst %.0f us = %.1f %% of the period\n",
+                    meanCpuUs, 100 * meanCpuUs / periodUs, worstCpuUs, 100 * worstCpuUs / periodUs);
+    }
     if (mode == "jack")
         std::printf("  the driver's reading of jack_get_max_delayed_usecs since its start: %lld us\n",
                     static_cast<long long>(driver.MaxDelayedMicroseconds));

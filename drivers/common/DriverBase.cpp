@@ -39,11 +39,35 @@ uint32_t TDriverBase::Release() {
 
 void TDriverBase::GetDriverName(char* name) { CopyText(name, 256, FName); }
 int32_t TDriverBase::GetDriverVersion() { return FVersion; }
-void TDriverBase::GetErrorMessage(char* text) { CopyText(text, 128, FError); }
+void TDriverBase::GetErrorMessage(char* text) { FError.Get(text, TErrorText::kCapacity); }
 
-bool TDriverBase::Fail(const std::string& text) {
-    FError = text;
+bool TDriverBase::Fail(const char* text) noexcept {
+    FError.Set(text ? text : "");
     return false;
+}
+
+void TErrorText::Set(const char* text) noexcept {
+    while (FWriting.test_and_set(std::memory_order_acquire)) {
+    }
+    FSequence.fetch_add(1, std::memory_order_acq_rel);  // odd: a write is under way
+    size_t i = 0;
+    for (; i + 1 < kCapacity && text[i] != '\0'; ++i) FText[i].store(text[i], std::memory_order_relaxed);
+    FText[i].store('\0', std::memory_order_relaxed);
+    FSequence.fetch_add(1, std::memory_order_release);
+    FWriting.clear(std::memory_order_release);
+}
+
+void TErrorText::Get(char* target, size_t capacity) const noexcept {
+    if (!target || capacity == 0) return;
+    const size_t count = std::min(capacity, kCapacity);
+    for (;;) {
+        const uint32_t before = FSequence.load(std::memory_order_acquire);
+        if (before & 1u) continue;
+        for (size_t i = 0; i < count; ++i) target[i] = FText[i].load(std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (FSequence.load(std::memory_order_relaxed) == before) break;
+    }
+    target[count - 1] = '\0';
 }
 
 TAsioError TDriverBase::GetClockSources(TAsioClockSource* clocks, int32_t* numSources) {

@@ -9,6 +9,22 @@
 
 namespace quenthal::drivers {
 
+// The text of the last failure, written by whichever thread failed and read by the host's thread.
+// A sequence count around each write lets a reader retry a copy that overlapped one; writers take
+// turns on a flag held only for the copy. Nothing allocates, nothing sleeps.
+class TErrorText {
+public:
+    static constexpr size_t kCapacity = 128;  // what GetErrorMessage may write
+    void Set(const char* text) noexcept;
+    // Zero-terminated, at most capacity bytes.
+    void Get(char* target, size_t capacity) const noexcept;
+
+private:
+    std::atomic<uint32_t> FSequence{0};
+    std::atomic_flag FWriting = ATOMIC_FLAG_INIT;
+    std::atomic<char> FText[kCapacity] = {};
+};
+
 class TDriverBase : public IAsioDriver {
 public:
     TDriverBase(const TGuid& clsid, std::string name, int32_t version);
@@ -27,15 +43,17 @@ public:
 
 protected:
     ~TDriverBase() override = default;
-    // Returns false, so a failing step can end with `return Fail("...")`.
-    bool Fail(const std::string& text);
+    // Returns false, so a failing step can end with `return Fail("...")`. The const char* form
+    // neither allocates nor locks: a driver thread may fail while the host reads the text.
+    bool Fail(const std::string& text) noexcept { return Fail(text.c_str()); }
+    bool Fail(const char* text) noexcept;
     const TGuid& Clsid() const noexcept { return FClsid; }
 
 private:
     TGuid FClsid;
     std::string FName;
     int32_t FVersion;
-    std::string FError;
+    TErrorText FError;
     std::atomic<uint32_t> FReferences{1};
 };
 

@@ -20,6 +20,15 @@ void TModuleStatistics::Reset() noexcept {
     FBlocks = 0;
     FXruns = 0;
     FMaxDelayed = 0;
+    FMaxCallbackCpu = 0;
+    FTotalCallbackCpu = 0;
+}
+
+void TModuleStatistics::ReportCallbackCpu(int64_t nanoseconds) noexcept {
+    FTotalCallbackCpu.fetch_add(nanoseconds, std::memory_order_relaxed);
+    int64_t seen = FMaxCallbackCpu.load(std::memory_order_relaxed);
+    while (nanoseconds > seen && !FMaxCallbackCpu.compare_exchange_weak(seen, nanoseconds, std::memory_order_relaxed)) {
+    }
 }
 
 void TModuleStatistics::ReportDelay(int64_t microseconds) noexcept {
@@ -33,6 +42,8 @@ TDriverStatistics TModuleStatistics::Read() const noexcept {
     statistics.Blocks = FBlocks.load();
     statistics.Xruns = FXruns.load();
     statistics.MaxDelayedMicroseconds = FMaxDelayed.load();
+    statistics.MaxCallbackCpuNanoseconds = FMaxCallbackCpu.load();
+    statistics.TotalCallbackCpuNanoseconds = FTotalCallbackCpu.load();
     return statistics;
 }
 

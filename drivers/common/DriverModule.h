@@ -15,6 +15,10 @@ struct TDriverStatistics {
     int64_t Blocks = 0;                  // blocks delivered to the host
     int64_t Xruns = 0;                   // underruns of the device or server
     int64_t MaxDelayedMicroseconds = 0;  // worst lateness of a block against its deadline
+    // The host's callback per block, in CPU time of the driver's thread (not wall-clock time, so a
+    // thread that waits for a CPU is not counted): the worst block and the sum over all blocks.
+    int64_t MaxCallbackCpuNanoseconds = 0;
+    int64_t TotalCallbackCpuNanoseconds = 0;
 };
 
 class TModuleStatistics {
@@ -23,10 +27,11 @@ public:
     void CountBlock() noexcept { FBlocks.fetch_add(1, std::memory_order_relaxed); }
     void CountXrun() noexcept { FXruns.fetch_add(1, std::memory_order_relaxed); }
     void ReportDelay(int64_t microseconds) noexcept;
+    void ReportCallbackCpu(int64_t nanoseconds) noexcept;
     TDriverStatistics Read() const noexcept;
 
 private:
-    std::atomic<int64_t> FBlocks{0}, FXruns{0}, FMaxDelayed{0};
+    std::atomic<int64_t> FBlocks{0}, FXruns{0}, FMaxDelayed{0}, FMaxCallbackCpu{0}, FTotalCallbackCpu{0};
 };
 
 TModuleStatistics& ModuleStatistics() noexcept;

@@ -1,5 +1,9 @@
 #include "drivers/common/HostLink.h"
 
+#include "drivers/common/DriverModule.h"
+
+#include <time.h>
+
 namespace quenthal::drivers {
 
 void THostLink::Connect(const TAsioCallbacks& callbacks) {
@@ -17,7 +21,21 @@ void THostLink::Disconnect() {
     FCallbacks = TAsioCallbacks{};
 }
 
+namespace {
+int64_t ThreadCpuNs() noexcept {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+}  // namespace
+
 void THostLink::DeliverBlock(int32_t half, int64_t samplePosition, int64_t systemTimeNs, double sampleRate) noexcept {
+    const int64_t cpuBefore = ThreadCpuNs();
+    Call(half, samplePosition, systemTimeNs, sampleRate);
+    ModuleStatistics().ReportCallbackCpu(ThreadCpuNs() - cpuBefore);
+}
+
+void THostLink::Call(int32_t half, int64_t samplePosition, int64_t systemTimeNs, double sampleRate) noexcept {
     if (FTimeInfo) {
         auto& info = FTime.TimeInfo;
         info.Speed = 1.0;

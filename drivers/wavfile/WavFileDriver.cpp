@@ -131,6 +131,7 @@ TAsioError TWavFileDriver::DisposeBuffers() {
 TAsioError TWavFileDriver::Start() {
     if (!FBuffers.Created()) return kAsioNotPresent;
     if (FRunning) return kAsioOK;
+    FWriteFailure = "Cannot write " + FSettings.File;
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(FSettings.File).parent_path(), ignored);
     FFile = std::fopen(FSettings.File.c_str(), "wb");
@@ -184,7 +185,7 @@ void TWavFileDriver::Run() noexcept {
         FHost.DeliverBlock(half, FClock.Stamp(now), now, FSettings.SampleRate);
         if (!WriteHalf(half)) {
             // Disk full or file gone: the host stops and reopens, which fails visibly at the next start.
-            Fail("Cannot write " + FSettings.File);
+            Fail(FWriteFailure.c_str());
             FHost.SendMessage(kAsioResetRequest, 0);
             break;
         }

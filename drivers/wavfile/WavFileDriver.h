@@ -59,6 +59,7 @@ private:
     void CloseFile() noexcept;
 
     TWavFileSettings FSettings;
+    std::string FWriteFailure;  // "Cannot write <file>", made before the driver thread starts
     bool FInitialised = false;
     TDoubleBuffers FBuffers;
     THostLink FHost;

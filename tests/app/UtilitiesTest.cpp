@@ -97,8 +97,7 @@ TEST(UtilitiesTest, WaitOnTheRealClock) {
     const auto start = std::chrono::steady_clock::now();
     WaitMs(50);
     const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_GT(waited, std::chrono::milliseconds(50));
-    EXPECT_LT(waited, std::chrono::milliseconds(500));
+    EXPECT_GT(waited, std::chrono::milliseconds(50));  // how soon it ends is tests/timing's figure
 }
 
 class CopyFileCheckedTest : public ::testing::Test {

@@ -217,11 +217,12 @@ TEST_F(HostTest, ThreadedDriverRunsBlocksAtTheBlockRateAndStopsCleanly) {
     first.Level = 0.125f;
     second.Level = 0.375f;
     Host->SetOnBufferSwitch32(first.Event());
-    Host->SetActive(true);
+    // Taken before the start: block k cannot come before k periods after it, however the threads run.
     const auto started = std::chrono::steady_clock::now();
+    Host->SetActive(true);
     while (Alpha->BlocksDelivered.load() < 20) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    EXPECT_GT(elapsed, 19 * 64 / 48000.0 * 0.9) << "blocks come at the block rate, not faster";
+    EXPECT_GE(elapsed, 20 * 64 / 48000.0) << "blocks come at the block rate, not faster";
     Host->SetOnBufferSwitch32(second.Event());  // swapped while running
     const uint64_t swappedAt = Alpha->BlocksDelivered.load();
     while (Alpha->BlocksDelivered.load() < swappedAt + 5) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -256,8 +257,10 @@ TEST_F(HostTest, DestroyedHostIgnoresItsQueuedMessages) {
     OpenAlpha();
     Driver(Alpha).SendMessageFromDriverThread(kAsioResetRequest, 0);
     Driver(Alpha).Step(true, 0);
+    EXPECT_EQ(Env.Gui.Pending(), 2u);
     Host.reset();
-    EXPECT_EQ(Env.Gui.Drain(), 2u);
+    EXPECT_EQ(Env.Gui.Pending(), 0u) << "the messages went with their host's mailbox";
+    EXPECT_EQ(Env.Gui.Drain(), 0u);
     EXPECT_EQ(Alpha->LiveObjects.load(), 0);
 }
 

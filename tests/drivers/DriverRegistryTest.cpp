@@ -1,7 +1,7 @@
 // The registry built from the bundled driver modules and a registry file, and the dlopen loader.
-#include "platform/DlopenModuleLoader.h"
+#include "asio/DlopenModuleLoader.h"
 #include "platform/DriverFolders.h"
-#include "platform/DriverRegistry.h"
+#include "asio/DriverRegistry.h"
 
 #include <gtest/gtest.h>
 

@@ -127,7 +127,9 @@ TEST_F(AlsaDeviceTest, AnAbsentDeviceFailsInitAtOnce) {
     EXPECT_LT(std::chrono::steady_clock::now() - begin, 2s);
 }
 
-TEST_F(AlsaDeviceTest, TheJackBridgePacesOneBlockPerPeriod) {
+// The rate of the blocks is a real-time figure (tests/timing); here: the bridge takes the server's
+// rate only and runs the driver's blocks.
+TEST_F(AlsaDeviceTest, TheJackBridgeRunsAtTheServersRate) {
     TJackTap probe(0, 0);
     ASSERT_TRUE(probe.Ok()) << "no JACK server: run the suite through tools/lib/with-audio-servers";
     UseConfig("pcm.quenthal_jack {\n  type jack\n  playback_ports { 0 system:playback_1 1 system:playback_2 }\n"
@@ -139,16 +141,13 @@ TEST_F(AlsaDeviceTest, TheJackBridgePacesOneBlockPerPeriod) {
     EXPECT_NE(harness.Driver().CanSampleRate(44100), kAsioOK) << "the bridge runs at the server's rate";
     ASSERT_EQ(harness.CreateBuffers(1024), kAsioOK);
     ASSERT_EQ(harness.Driver().Start(), kAsioOK);
-    // After the device buffer has filled, blocks follow the server's clock: 48000 / 1024 per second.
-    std::this_thread::sleep_for(500ms);
-    const size_t first = harness.BlockCount();
-    const auto begin = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(2s);
-    const size_t blocks = harness.BlockCount() - first;
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    EXPECT_TRUE(TDriverHarness::WaitFor([&] { return harness.BlockCount() >= 16; }, 30s));
     harness.Driver().Stop();
-    EXPECT_NEAR(blocks / seconds, 48000.0 / 1024, 48000.0 / 1024 * 0.1);
-    EXPECT_EQ(harness.Hooks().Statistics().Xruns, 0);
+    const size_t stopped = harness.BlockCount();
+    for (size_t i = 0; i < stopped; ++i) {
+        EXPECT_EQ(harness.Block(i).Half, static_cast<int>(i % 2));
+        EXPECT_EQ(harness.Block(i).SamplePosition, static_cast<int64_t>(i) * 1024);
+    }
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 
 #include "asio/AsioDriverInterface.h"
 #include "drivers/common/DriverModule.h"
-#include "platform/DlopenModuleLoader.h"
-#include "platform/DriverRegistry.h"
+#include "asio/DlopenModuleLoader.h"
+#include "asio/DriverRegistry.h"
 
 #include <atomic>
 #include <chrono>

@@ -102,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, HostAlsaFileTest,
                                            TFormatCase{"FLOAT_LE", ASIOSTFloat32LSB, 8}),
                          [](const auto& info) { return std::string(info.param.Format) + "_" + std::to_string(info.param.Channels); });
 
-TEST(HostAlsaJackBridge, TheHostRunsAtTheServersPace) {
+// The pace of the blocks is a real-time figure (tests/timing); here: the host plays through the bridge.
+TEST(HostAlsaJackBridge, TheHostPlaysThroughTheBridge) {
     TJackTap probe(0, 0);
     ASSERT_TRUE(probe.Ok()) << "no JACK server: run the suite through tools/lib/with-audio-servers";
     TTempFolder config;
@@ -115,15 +116,11 @@ TEST(HostAlsaJackBridge, TheHostRunsAtTheServersPace) {
     rig.SetSines(Frequencies(2), Levels(2));
     rig.StartSine(true);
     const auto& hooks = rig.Hooks("ALSA quenthal_bridge");
-    std::this_thread::sleep_for(500ms);
-    const auto first = hooks.Statistics();
-    const auto begin = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(3s);
-    const auto last = hooks.Statistics();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    EXPECT_TRUE(TDriverHarness::WaitFor([&] { return hooks.Statistics().Blocks >= 16; }, 30s));
+    EXPECT_TRUE(rig.Host().Active());
     rig.Stop();
-    EXPECT_NEAR((last.Blocks - first.Blocks) / seconds, 48000.0 / 1024, 48000.0 / 1024 * 0.05);
-    EXPECT_EQ(last.Xruns, 0);
+    EXPECT_EQ(rig.Host().BlockFaultCount(), 0u);
+    EXPECT_TRUE(rig.Errors().empty());
 }
 
 // The device behind the bridge goes away with its server: the driver thread notices within its wait
@@ -131,6 +128,8 @@ TEST(HostAlsaJackBridge, TheHostRunsAtTheServersPace) {
 TEST(HostAlsaJackBridge, ADeviceThatVanishesWhilePlayingResetsTheHostToStopped) {
     TPrivateJackServer server("quenthal-e2e-alsa");
     ASSERT_TRUE(server.Start());
+    const char* shared = std::getenv("JACK_DEFAULT_SERVER");
+    const std::string sharedServer = shared ? shared : "";
     setenv("JACK_DEFAULT_SERVER", "quenthal-e2e-alsa", 1);  // what the bridge connects to
     TTempFolder config;
     config.Write("asound.conf", "pcm.quenthal_vanishing {\n  type jack\n  playback_ports { 0 system:playback_1 1 "
@@ -152,7 +151,8 @@ TEST(HostAlsaJackBridge, ADeviceThatVanishesWhilePlayingResetsTheHostToStopped) 
     EXPECT_FALSE(rig.Host().Active());
     EXPECT_FALSE(rig.Host().DriverOpen());
     EXPECT_EQ(rig.Errors(), std::vector<std::string>{"Asio driver failed!"});
-    unsetenv("JACK_DEFAULT_SERVER");
+    if (sharedServer.empty()) unsetenv("JACK_DEFAULT_SERVER");
+    else setenv("JACK_DEFAULT_SERVER", sharedServer.c_str(), 1);
 }
 
 struct TWavCase {

@@ -6,8 +6,8 @@
 
 #include "asio/AsioHost.h"
 #include "engine/GeneratorCore.h"
-#include "platform/DlopenModuleLoader.h"
-#include "platform/DriverRegistry.h"
+#include "asio/DlopenModuleLoader.h"
+#include "asio/DriverRegistry.h"
 #include "platform/GuiQueue.h"
 #include "tests/e2e/DriverHarness.h"
 

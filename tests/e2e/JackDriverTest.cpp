@@ -86,10 +86,14 @@ TEST_F(JackDriverTest, BlocksAlternateHalvesWithTimeInfoAndReachThePlaybackPorts
     };
     ASSERT_EQ(harness.Driver().Start(), kAsioOK);
     ASSERT_TRUE(tap.Connect({"Quenthal:out_1", "Quenthal:out_2"}));
-    std::this_thread::sleep_for(100ms);
-    tap.Record();
-    ASSERT_TRUE(TDriverHarness::WaitFor([&] { return tap.Frames() >= 48000; }, 5s));
-    ASSERT_EQ(harness.Driver().Stop(), kAsioOK);
+    {
+        // Freewheel: every cycle runs both clients, so the capture has no gap however late a thread wakes.
+        TFreewheel freewheel(tap.Client());
+        ASSERT_TRUE(freewheel.Ok());
+        tap.RecordFromFirstSound();
+        ASSERT_TRUE(TDriverHarness::WaitFor([&] { return tap.Frames() >= 48000; }, 30s));
+        ASSERT_EQ(harness.Driver().Stop(), kAsioOK);
+    }
     const size_t stopped = harness.BlockCount();
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(harness.BlockCount(), stopped) << "no block after Stop";

@@ -54,18 +54,33 @@ bool TJackTap::Connect(const std::vector<std::string>& sources) {
 void TJackTap::Record() {
     FRecording = false;
     FFrames.store(0, std::memory_order_release);
+    FWaitForSound = false;
+    FRecording = true;
+}
+
+void TJackTap::RecordFromFirstSound() {
+    FRecording = false;
+    FFrames.store(0, std::memory_order_release);
+    FWaitForSound = true;
     FRecording = true;
 }
 
 int TJackTap::Process(jack_nframes_t frames, void* self) noexcept {
     auto& tap = *static_cast<TJackTap*>(self);
-    if (!tap.FRecording.load(std::memory_order_acquire)) return 0;
+    if (!tap.FRecording.load(std::memory_order_acquire) || tap.FPorts.empty()) return 0;
+    size_t skip = 0;
+    if (tap.FWaitForSound.load(std::memory_order_relaxed)) {
+        const auto* first = static_cast<const float*>(jack_port_get_buffer(tap.FPorts[0], frames));
+        while (skip < frames && first[skip] == 0.0f) ++skip;
+        if (skip == frames) return 0;
+        tap.FWaitForSound.store(false, std::memory_order_relaxed);
+    }
     const size_t at = tap.FFrames.load(std::memory_order_relaxed);
     const size_t room = tap.FSamples.empty() ? 0 : tap.FSamples[0].size();
-    const size_t count = std::min<size_t>(frames, room - at);
+    const size_t count = std::min<size_t>(frames - skip, room - at);
     for (size_t port = 0; port < tap.FPorts.size(); ++port) {
         const auto* source = static_cast<const float*>(jack_port_get_buffer(tap.FPorts[port], frames));
-        std::memcpy(tap.FSamples[port].data() + at, source, count * sizeof(float));
+        std::memcpy(tap.FSamples[port].data() + at, source + skip, count * sizeof(float));
     }
     tap.FFrames.store(at + count, std::memory_order_release);
     return 0;
@@ -74,6 +89,14 @@ int TJackTap::Process(jack_nframes_t frames, void* self) noexcept {
 int TJackTap::Xrun(void* self) noexcept {
     ++static_cast<TJackTap*>(self)->FXruns;
     return 0;
+}
+
+TFreewheel::TFreewheel(jack_client_t* client) : FClient(client) {
+    FOk = FClient && jack_set_freewheel(FClient, 1) == 0;
+}
+
+TFreewheel::~TFreewheel() {
+    if (FOk) jack_set_freewheel(FClient, 0);
 }
 
 bool TPrivateJackServer::Start(int playbackPorts) {

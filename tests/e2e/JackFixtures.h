@@ -24,6 +24,8 @@ public:
     bool Connect(const std::vector<std::string>& sources);
     // Starts recording afresh; Frames() grows until the room is full.
     void Record();
+    // Like Record, but the recording begins at the first sample that is not zero on the first port.
+    void RecordFromFirstSound();
     size_t Frames() const { return FFrames.load(std::memory_order_acquire); }
     const float* Samples(int port) const { return FSamples[static_cast<size_t>(port)].data(); }
     int Xruns() const { return FXruns.load(); }
@@ -36,7 +38,22 @@ private:
     std::vector<std::vector<float>> FSamples;
     std::atomic<size_t> FFrames{0};
     std::atomic<bool> FRecording{false};
+    std::atomic<bool> FWaitForSound{false};
     std::atomic<int> FXruns{0};
+};
+
+// The server in freewheel mode while it lives: every client runs every cycle, as fast as the machine
+// allows and never against a deadline, so no block can be missed however late a thread wakes.
+// Signal checks capture in this mode; real-time figures are the soak's.
+class TFreewheel {
+public:
+    explicit TFreewheel(jack_client_t* client);
+    ~TFreewheel();
+    bool Ok() const { return FOk; }
+
+private:
+    jack_client_t* FClient;
+    bool FOk = false;
 };
 
 // `jackd -n <name> --no-realtime -d dummy ...`, stopped by its PID.

@@ -109,6 +109,9 @@ INSTANTIATE_TEST_SUITE_P(Types, WavFileWriterTest,
                                     std::to_string(info.param.Outputs);
                          });
 
+// Real-time pacing never runs ahead of the writer's clock: from the start, no more blocks than
+// periods have passed, plus the one written at once. How closely it keeps up is a real-time figure
+// (tests/timing): a loaded machine only makes it slower.
 TEST(WavFileWriterDefaults, TwoFloatOutputs1024FramesAndRealTimePacing) {
     TTempFolder folder;
     folder.Write("WavFileWriter.ini", "[WAV File Writer]\nFile=" + folder.File("rt.wav") + "\nOutputs=banana\n");
@@ -125,15 +128,13 @@ TEST(WavFileWriterDefaults, TwoFloatOutputs1024FramesAndRealTimePacing) {
     harness.Driver().GetChannelInfo(&info);
     EXPECT_EQ(info.SampleType, ASIOSTFloat32LSB);
     ASSERT_EQ(harness.CreateBuffers(1024), kAsioOK);
-    ASSERT_EQ(harness.Driver().Start(), kAsioOK);
-    std::this_thread::sleep_for(200ms);
-    const size_t first = harness.BlockCount();
     const auto begin = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(2s);
-    const size_t blocks = harness.BlockCount() - first;
+    ASSERT_EQ(harness.Driver().Start(), kAsioOK);
+    ASSERT_TRUE(TDriverHarness::WaitFor([&] { return harness.BlockCount() >= 20; }, 30s));
+    const size_t blocks = harness.BlockCount();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     harness.Driver().Stop();
-    EXPECT_NEAR(blocks / seconds, 48000.0 / 1024, 48000.0 / 1024 * 0.05) << "its own clock paces it in real time";
+    EXPECT_LE(static_cast<double>(blocks), seconds * 48000.0 / 1024 + 1) << "its own clock paces it in real time";
 }
 
 TEST(WavFileWriterDefaults, AnUnwritableTargetFailsTheStartAndSaysWhy) {

@@ -37,9 +37,9 @@ TEST(HostWithEngine, SineBlocksRunOnTheDriverThreadWhileTheGuiThreadWritesParame
     host.SetActive(true);
     ASSERT_TRUE(host.Active());
 
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+    // A number of rounds and of blocks, not a wall-clock time: a loaded machine only takes longer.
     int round = 0;
-    while (std::chrono::steady_clock::now() < until) {
+    while (round < 400 || control->BlocksDelivered.load() <= 40) {
         core.FMainGainL.store(round % 2 ? 0.5 : 0.25);
         core.FFadeDirection.store(round % 3 ? TFadeDirection::fdUp : TFadeDirection::fdNone);
         core.SetSineFrequency(round % 4, round % 3, 100.0f + static_cast<float>(round));

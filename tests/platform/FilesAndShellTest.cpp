@@ -56,7 +56,7 @@ TEST(ShellOpenTest, HandsTheTargetToTheOpenerUntouched) {
     TXdgShell shell(opener);
     const std::string target = "https://example.invalid/manual.pdf?a=1;$(touch " + folder.File("pwned") + ")";
     ASSERT_TRUE(shell.Open(target));
-    for (int i = 0; i < 500 && !std::filesystem::exists(record); ++i)
+    for (int i = 0; i < 3000 && !std::filesystem::exists(record); ++i)  // up to 30 s on a loaded machine
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(folder.Read("opened"), target);
     EXPECT_FALSE(std::filesystem::exists(folder.File("pwned")));

@@ -1,7 +1,7 @@
 // The registry tree, the in-process factory table and the hand-drained GUI queue that the host's
 // tests stand on.
 #include "platform/GuiQueue.h"
-#include "platform/ModuleLoader.h"
+#include "asio/ModuleLoader.h"
 #include "platform/Registry.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include "asio/AsioHost.h"
 #include "platform/GuiQueue.h"
-#include "platform/ModuleLoader.h"
+#include "asio/ModuleLoader.h"
 #include "platform/Registry.h"
 #include "tests/support/ScriptedAsioDriver.h"
 

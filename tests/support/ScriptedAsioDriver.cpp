@@ -1,5 +1,6 @@
 #include "tests/support/ScriptedAsioDriver.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -303,7 +304,9 @@ void TScriptedAsioDriver::ThreadLoop() {
         {
             std::unique_lock<std::mutex> lock(FThreadMutex);
             if (!FControl->Script.FreeRun) {
-                next += period;
+                // A late wake-up does not catch up with blocks back to back: the clock starts again
+                // from now, so no block ever comes sooner than a period after the one before.
+                next = std::max(next, Clock::now()) + period;
                 FThreadWake.wait_until(lock, next, [this] { return FThreadStop; });
             }
             if (FThreadStop) return;

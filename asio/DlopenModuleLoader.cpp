@@ -1,4 +1,4 @@
-#include "platform/DlopenModuleLoader.h"
+#include "asio/DlopenModuleLoader.h"
 
 #include "asio/AsioDriverForwarder.h"
 #include "platform/DriverFolders.h"

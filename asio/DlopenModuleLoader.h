@@ -3,7 +3,7 @@
 // key, dlopens it, and asks its factory for the driver object. The object handed out keeps the
 // module loaded until its last reference goes.
 
-#include "platform/ModuleLoader.h"
+#include "asio/ModuleLoader.h"
 #include "platform/Registry.h"
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "platform/DriverRegistry.h"
+#include "asio/DriverRegistry.h"
 
 #include "asio/AsioDriverInterface.h"
 #include "platform/DriverFolders.h"

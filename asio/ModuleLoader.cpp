@@ -1,4 +1,4 @@
-#include "platform/ModuleLoader.h"
+#include "asio/ModuleLoader.h"
 
 #include <algorithm>
 
