@@ -5,8 +5,6 @@
 
 namespace quenthal {
 
-namespace {
-
 bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
@@ -14,8 +12,6 @@ bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
             return false;
     return true;
 }
-
-}  // namespace
 
 TControl::TControl(TControlNotifier& notifier, TControlKind kind, std::string name, int32_t tag, std::string caption)
     : FNotifier(notifier), FKind(kind), FName(std::move(name)), FTag(tag), FCaption(std::move(caption)) {}

@@ -20,6 +20,9 @@ namespace quenthal {
 
 class TControl;
 
+// Whole-entry match that ignores letter case, as the old list lookups matched.
+bool SameTextIgnoringCase(const std::string& a, const std::string& b);
+
 // How a view learns of every change: one call per changed control (the view re-reads the whole
 // control), plus the few things that are not a control's state.
 class IControlObserver {

@@ -1,18 +1,11 @@
 #include "app/FirstStartDevice.h"
 
-#include <cctype>
+#include "app/Controls.h"
+
 
 namespace quenthal {
 
 namespace {
-
-bool SameName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 // The rates the window offers; a driver that takes none of them cannot play for it.
 constexpr double kOfferedRates[] = {44100, 48000, 96000, 192000};
@@ -42,7 +35,7 @@ bool THostDeviceProbe::Works(const std::string& driverName) {
 std::string ChooseFirstStartDevice(const std::vector<std::string>& driverList, IDeviceProbe& probe) {
     for (const char* candidate : kFirstStartCandidates)
         for (const std::string& name : driverList)
-            if (SameName(name, candidate) && probe.Works(name)) return name;
+            if (SameTextIgnoringCase(name, candidate) && probe.Works(name)) return name;
     return {};
 }
 

@@ -1,6 +1,7 @@
 #include "app/PresetApply.h"
 
 #include "app/GenMain.h"
+#include "app/WindowMessages.h"
 #include "app/Language.h"
 #include "app/NumberFormats.h"
 #include "platform/Dialogs.h"
@@ -12,21 +13,6 @@
 namespace quenthal {
 
 namespace {
-
-void ShowInformation(const std::string& text) {
-    TMessageBox box;
-    box.Kind = TDialogKind::Information;
-    box.stText = text;
-    box.Buttons = {TDialogButton::Ok};
-    Dialogs().ShowMessage(box);
-}
-
-void ShowPlain(const std::string& text) {
-    TMessageBox box;
-    box.stText = text;
-    box.Buttons = {TDialogButton::Ok};
-    Dialogs().ShowMessage(box);
-}
 
 void WriteCommon(TSpeichertaste& key, const TCaptureCommon& common) {
     key.stTextSpeichertaste = common.stName;
@@ -193,7 +179,7 @@ float TPresetApply::LimitedFrequency(double stored) {
 void TPresetApply::ReportLimitedOnce() {
     if (!FLimited) return;
     FLimited = false;
-    ShowInformation(TranslateText("Frequency above sample rate limitation adjusted to 50% sample rate limit. "
+    ShowWindowMessage(TDialogKind::Information, TranslateText("Frequency above sample rate limitation adjusted to 50% sample rate limit. "
                                   "Modify Preset setting or increase sample rate.",
                                   401));
 }
@@ -218,7 +204,7 @@ void TPresetApply::ApplySine(const TSpeichertaste& key) {
                                              static_cast<size_t>(std::max(core.ChannelCount(), 0)),
                                              core.FSineOsc.size()});
     if (outputs == 0) {
-        ShowPlain("keys error -1");
+        ShowWindowMessage(TDialogKind::Plain, "keys error -1");
     } else {
         for (size_t i = 0; i < outputs; ++i) {
             const size_t built = core.FSineOsc[i].size();
@@ -249,7 +235,7 @@ void TPresetApply::ApplySquare(const TSpeichertaste& key) {
                                              static_cast<size_t>(std::max(core.ChannelCount(), 0)),
                                              core.SquareOsc.size()});
     if (outputs == 0) {
-        ShowPlain("keys error -1");
+        ShowWindowMessage(TDialogKind::Plain, "keys error -1");
     } else {
         for (size_t i = 0; i < outputs; ++i) {
             const TSignalSlot& slot = key.ArrOutput[i].ArrSlot[0];

@@ -1,6 +1,7 @@
 #include "app/PresetList.h"
 
 #include "app/GenMain.h"
+#include "app/WindowMessages.h"
 #include "app/Language.h"
 #include "app/NumberFormats.h"
 #include "app/PresetApply.h"
@@ -15,14 +16,6 @@ namespace quenthal {
 namespace {
 
 constexpr size_t kShownNameLength = 50;
-
-void ShowInformation(const std::string& text) {
-    TMessageBox box;
-    box.Kind = TDialogKind::Information;
-    box.stText = text;
-    box.Buttons = {TDialogButton::Ok};
-    Dialogs().ShowMessage(box);
-}
 
 std::string Db(double gain) { return FormatFixed(20.0 * std::log10(gain), 3, 0); }
 
@@ -194,7 +187,7 @@ void TPresetList::StoreIntoKey(int32_t index) {
     // A failed write ends here: "Save" stays down and no confirmation is shown.
     WritePresetFile();
     G.Controls().sbSaveMemoryKeys.SetDown(false);
-    ShowInformation(TranslateText("Signal saved", 320));
+    ShowWindowMessage(TDialogKind::Information, TranslateText("Signal saved", 320));
 }
 
 void TPresetList::ClearKey(int32_t index) {
@@ -205,14 +198,14 @@ void TPresetList::ClearKey(int32_t index) {
     ZeigeSpeichertasten();
     WritePresetFile();
     G.Controls().sbClearMemoryKeys.SetDown(false);
-    ShowInformation(TranslateText("Preset deleted.", 318));
+    ShowWindowMessage(TDialogKind::Information, TranslateText("Preset deleted.", 318));
 }
 
 void TPresetList::rzListViewSpeichertastenDblClick() {
     TGeneratorControls& C = G.Controls();
     const int32_t index = C.rzListViewSpeichertasten.ItemIndex();
     if (index < 0 || index >= kKeyCount) {
-        ShowInformation(TranslateText("Click on a preset name.", 317));
+        ShowWindowMessage(TDialogKind::Information, TranslateText("Click on a preset name.", 317));
         return;
     }
     if (C.sbSaveMemoryKeys.Down())
