@@ -50,6 +50,10 @@ void TTransport::StartStop(bool boStart) {
     TAsioHost& host = G.ASIOHost();
     TGeneratorCore& core = G.Core();
     if (boStart) {
+        // An end reported during the last run's fade-out is stale: left set, it would stop this start
+        // at the next timer tick, whatever page plays. Cleared before anything here runs pending
+        // events, since the transport timer may tick among them.
+        core.SweepEnded.store(false);
         host.OpenDriver();
         host.Reset();
         host.SetSampleRate(core.Samplerate());
@@ -64,9 +68,6 @@ void TTransport::StartStop(bool boStart) {
         }
         G.ShowAllOutsmV(G.Settings.iUnit);
         core.GenerateAndStartSweep();
-        // The sweep starts afresh, so an end reported during the last run's fade-out is stale: left
-        // set, it would stop this start at the first timer tick, whatever page plays.
-        core.SweepEnded.store(false);
         core.FFadeGain.store(TGeneratorCore::kFadeInStartGain);
         core.FFadeDirection.store(TFadeDirection::fdUp);
         if (C.CbTimeLimit.Checked()) {
