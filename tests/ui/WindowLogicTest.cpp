@@ -32,8 +32,9 @@ TEST_F(GuiFixture, StartAndStopOnEveryPageWritesSignalToTheWavFile) {
     REQUIRE_LOGIC();
     auto* pages = Widget<QTabWidget>("RzPageControl1");
     auto* start = Widget<QPushButton>("sbStart");
-    // White, pink, square, sine, then the sweep (see the next test for what follows a sweep).
-    for (int page : {0, 1, 3, 4, 2}) {
+    // In the tabs' order: white, pink, sweep, square, sine. The square page follows a sweep that
+    // ended by itself, whose stale end must not stop the square's start.
+    for (int page : {0, 1, 2, 3, 4}) {
         std::filesystem::remove(WavFile);
         pages->setCurrentIndex(page);
         QTest::mouseClick(start, Qt::LeftButton);
