@@ -1,6 +1,7 @@
 #include "ui/MainWindow.h"
 
 #include "ui/Artwork.h"
+#include "ui/HandlerTimes.h"
 #include "ui/LedDisplay.h"
 #include "ui/PresetList.h"
 #include "ui/SpinButtons.h"
@@ -138,8 +139,11 @@ void TMainWindow::MirrorAll() {
     for (TControl* control : C.AllControls()) ControlChanged(*control);
 }
 
-void TMainWindow::RunEvent(const std::function<void()>& event, const TControl* source) {
+void TMainWindow::RunEvent(const std::function<void()>& event, const TControl* source, const char* what) {
+    THandlerTimes& times = THandlerTimes::Instance();
+    times.BeginHandler(source ? source->Name() : what ? what : "window event");
     RunUserEvent(event);
+    times.EndHandler();
     if (source) ControlChanged(*source);
 }
 
@@ -177,21 +181,23 @@ void TMainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     const TFormModel& form = C.Form;
     if (width() == form.Width() && height() == form.Height()) return;
-    RunEvent([this] {
-        C.Form.UserSetBounds(x(), y(), width(), height());
-        G.FormResize();
-    });
+    RunEvent(
+        [this] {
+            C.Form.UserSetBounds(x(), y(), width(), height());
+            G.FormResize();
+        },
+        nullptr, "FormResize");
 }
 
 void TMainWindow::moveEvent(QMoveEvent* event) {
     QMainWindow::moveEvent(event);
     if (x() == C.Form.Left() && y() == C.Form.Top()) return;
-    RunEvent([this] { C.Form.UserSetBounds(x(), y(), width(), height()); });
+    RunEvent([this] { C.Form.UserSetBounds(x(), y(), width(), height()); }, nullptr, "FormMove");
 }
 
 void TMainWindow::closeEvent(QCloseEvent* event) {
     // Quit and the end requests close the window themselves; any other close stops the output first.
-    if (!C.Form.CloseRequested() && !C.Form.TerminateRequested()) RunEvent([this] { G.FormClose(); });
+    if (!C.Form.CloseRequested() && !C.Form.TerminateRequested()) RunEvent([this] { G.FormClose(); }, nullptr, "FormClose");
     event->accept();
     OnEndRequested();
 }
@@ -234,7 +240,7 @@ bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (!widget || widget->window() != this || key->isAutoRepeat()) return false;
     QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : this;
     if (widget != target) return false;
-    if (const uint16_t vk = VirtualKeyOf(key->key(), key->modifiers())) RunEvent([this, vk] { G.FormKeyUp(vk); });
+    if (const uint16_t vk = VirtualKeyOf(key->key(), key->modifiers())) RunEvent([this, vk] { G.FormKeyUp(vk); }, nullptr, "FormKeyUp");
     return false;
 }
 
@@ -245,7 +251,7 @@ void TMainWindow::BuildMenus() {
         QAction* topAction = nullptr;
         if (top->Items().empty()) {
             topAction = menuBar()->addAction(Literal(top->Caption()));
-            connect(topAction, &QAction::triggered, this, [this, top] { RunEvent([top] { top->UserClick(); }); });
+            connect(topAction, &QAction::triggered, this, [this, top] { RunEvent([top] { top->UserClick(); }, nullptr, top->Name().c_str()); });
         } else {
             QMenu* menu = menuBar()->addMenu(Literal(top->Caption()));
             menu->setObjectName(Q(top->Name()));
@@ -253,7 +259,7 @@ void TMainWindow::BuildMenus() {
             for (TMenuItemModel* item : top->Items()) {
                 QAction* action = menu->addAction(Literal(item->Caption()));
                 action->setObjectName(Q(item->Name()));
-                connect(action, &QAction::triggered, this, [this, item] { RunEvent([item] { item->UserClick(); }); });
+                connect(action, &QAction::triggered, this, [this, item] { RunEvent([item] { item->UserClick(); }, nullptr, item->Name().c_str()); });
                 FActions[item->Name()] = action;
                 FMirrors[item] = [item, action] {
                     action->setText(Literal(item->Caption()));
@@ -296,7 +302,7 @@ void TMainWindow::BindTimers() {
         auto* timer = new QTimer(this);
         timer->setObjectName(Q(model->Name()));
         timer->setTimerType(Qt::PreciseTimer);
-        connect(timer, &QTimer::timeout, this, [this, model] { RunEvent([model] { model->Tick(); }); });
+        connect(timer, &QTimer::timeout, this, [this, model] { RunEvent([model] { model->Tick(); }, nullptr, model->Name().c_str()); });
         FMirrors[model] = [model, timer] {
             const int interval = std::max(1, model->Interval());
             if (!model->Enabled()) {

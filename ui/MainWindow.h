@@ -29,8 +29,9 @@ public:
     // Mirrors every control; the view calls it once after attaching.
     void MirrorAll();
     // Runs one user action through the default error display, then mirrors the control it came
-    // from (a widget may have moved on its own) and acts on a close or end request.
-    void RunEvent(const std::function<void()>& event, const TControl* source = nullptr);
+    // from (a widget may have moved on its own) and acts on a close or end request. Its time is
+    // recorded under the source's name, else under what.
+    void RunEvent(const std::function<void()>& event, const TControl* source = nullptr, const char* what = nullptr);
 
     // The widget or menu action that shows a control, by the control's name (tests and tools use
     // these to reach a control as the user would).

@@ -12,6 +12,22 @@ namespace {
 
 constexpr int kMarkerImage = 1;
 constexpr int kIconSize = 16;
+constexpr int kMarkerSize = 12;  // in a cell: the marker shares the column's fixed width with the text
+
+// Draws the text into the cell; a text wider than the cell is narrowed (down to 80 % of its width)
+// before anything is cut, so "f=1000  dB=-6.0" stays whole beside the marker in a 120-px column.
+void DrawCellText(QPainter& painter, const QRect& cell, const QString& text) {
+    const QFont original = painter.font();
+    const int needed = painter.fontMetrics().horizontalAdvance(text);
+    if (needed > cell.width() && needed > 0) {
+        QFont narrow = original;
+        narrow.setStretch(std::max(80, cell.width() * 100 / needed));
+        painter.setFont(narrow);
+    }
+    const QString shown = painter.fontMetrics().elidedText(text, Qt::ElideRight, cell.width());
+    painter.drawText(cell, Qt::AlignVCenter | Qt::AlignLeft, shown);
+    painter.setFont(original);
+}
 
 }  // namespace
 
@@ -63,7 +79,7 @@ void TOutputListCanvas::paintEvent(QPaintEvent*) {
         left += column.iWidth;
     }
     // Rows.
-    const QPixmap marker = MarkerPixmap(kIconSize);
+    const QPixmap marker = MarkerPixmap(kMarkerSize);
     const auto& items = FModel.Items();
     for (size_t i = 0; i < items.size(); ++i) {
         const int top = header + static_cast<int>(i) * row;
@@ -80,13 +96,12 @@ void TOutputListCanvas::paintEvent(QPaintEvent*) {
             int textLeft = left + 4;
             const auto& images = items[i].SubItemImages;
             if (c < images.size() && images[c] == kMarkerImage) {
-                painter.drawPixmap(left + 2, top + (row - kIconSize) / 2, marker);
-                textLeft += kIconSize;
+                painter.drawPixmap(left + 2, top + (row - kMarkerSize) / 2, marker);
+                textLeft = left + 2 + kMarkerSize + 2;
             }
             painter.setPen(static_cast<int32_t>(i) == FModel.ItemIndex() ? colours.highlightedText().color()
                                                                          : colours.text().color());
-            painter.drawText(QRect(textLeft, top, left + cellWidth - textLeft - 2, row), Qt::AlignVCenter | Qt::AlignLeft,
-                             QString::fromStdString(text));
+            DrawCellText(painter, QRect(textLeft, top, left + cellWidth - textLeft - 2, row), QString::fromStdString(text));
             left += cellWidth;
         }
     }

@@ -80,9 +80,11 @@ void TPresetList::Rebuild() {
         for (const auto& column : columns) labels << QString::fromStdString(column.stCaption);
         setHeaderLabels(labels);
         for (int c = 0; c < static_cast<int>(columns.size()); ++c) setColumnWidth(c, columns[static_cast<size_t>(c)].iWidth);
-    } else {
-        setColumnWidth(0, viewport()->width());
     }
+    // The icon and list views have one column as wide as the list: it follows the viewport (which a
+    // vertical scroll bar narrows), so no horizontal scroll bar comes up for a few pixels.
+    header()->setStretchLastSection(!report);
+    setHorizontalScrollBarPolicy(report ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 
     const auto& items = FModel.Items();
     std::map<int32_t, QTreeWidgetItem*> groupItems;

@@ -3,6 +3,7 @@
 #include "platform/DriverFolders.h"
 #include "platform/Folders.h"
 #include "ui/Artwork.h"
+#include "ui/SpeedProbe.h"
 #include "ui/Styles.h"
 
 #include <QApplication>
@@ -53,12 +54,12 @@ void TProgram::Start(bool showSplash) {
     FView = std::make_unique<TMainWindow>(*FWindow);
     FWindow->Controls().Notifier.SetObserver(FView.get());
     FView->MirrorAll();
-    FView->RunEvent([this] { FWindow->FormCreate(); });
+    FView->RunEvent([this] { FWindow->FormCreate(); }, nullptr, "FormCreate");
 
     if (splash) splash->close();
     FView->show();
     // The first activation once the window is up and the event loop runs.
-    QTimer::singleShot(0, FView.get(), [this] { FView->RunEvent([this] { FWindow->FormActivate(); }); });
+    QTimer::singleShot(0, FView.get(), [this] { FView->RunEvent([this] { FWindow->FormActivate(); }, nullptr, "FormActivate"); });
 }
 
 void TProgram::Finish() {
@@ -69,6 +70,8 @@ void TProgram::Finish() {
 }
 
 int TProgram::Run() {
+    // Only when tools/measure-gui asks for it; it watches from before the first paint.
+    TSpeedProbe::CreateIfAsked(qApp);
     Start(true);
     const int code = QApplication::exec();
     Finish();

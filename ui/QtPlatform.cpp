@@ -1,5 +1,7 @@
 #include "ui/QtPlatform.h"
 
+#include "ui/HandlerTimes.h"
+
 #include "app/ViewContract.h"
 
 #include <QApplication>
@@ -128,12 +130,16 @@ std::optional<std::string> TQtDialogs::SaveFile(const TFileDialog& dialog) {
 void TQtDialogs::Beep() { QApplication::beep(); }
 
 void TQtEventPump::ProcessMessages(int maxWaitMs) {
+    THandlerTimes& times = THandlerTimes::Instance();
+    times.BeginPump();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    if (maxWaitMs <= 0) return;
-    // A short nested loop: it runs every event that arrives meanwhile and returns on its timer.
-    QEventLoop loop;
-    QTimer::singleShot(maxWaitMs, &loop, &QEventLoop::quit);
-    loop.exec();
+    if (maxWaitMs > 0) {
+        // A short nested loop: it runs every event that arrives meanwhile and returns on its timer.
+        QEventLoop loop;
+        QTimer::singleShot(maxWaitMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    times.EndPump();
 }
 
 TQtGuiQueue::TQtGuiQueue() : FWakeFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {

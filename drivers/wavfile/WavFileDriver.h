@@ -51,6 +51,8 @@ public:
                              TAsioCallbacks* callbacks) override;
     TAsioError DisposeBuffers() override;
     TAsioError OutputReady() override;
+    // Starts the settings panel of the driver's INI section (drivers/common/ControlPanel.h).
+    TAsioError ControlPanel() override;
 
 private:
     ~TWavFileDriver() override;

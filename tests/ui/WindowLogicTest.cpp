@@ -4,6 +4,7 @@
 #include "tests/ui/GuiFixture.h"
 #include "ui/LedDisplay.h"
 #include "platform/Locale.h"
+#include "platform/ShellOpen.h"
 #include "ui/PresetList.h"
 
 #include <QAction>
@@ -32,8 +33,9 @@ TEST_F(GuiFixture, StartAndStopOnEveryPageWritesSignalToTheWavFile) {
     REQUIRE_LOGIC();
     auto* pages = Widget<QTabWidget>("RzPageControl1");
     auto* start = Widget<QPushButton>("sbStart");
-    // White, pink, square, sine, then the sweep (see the next test for what follows a sweep).
-    for (int page : {0, 1, 3, 4, 2}) {
+    // In the tabs' order: white, pink, sweep, square, sine. The square page follows a sweep that
+    // ended by itself, whose stale end must not stop the square's start.
+    for (int page : {0, 1, 2, 3, 4}) {
         std::filesystem::remove(WavFile);
         pages->setCurrentIndex(page);
         QTest::mouseClick(start, Qt::LeftButton);
@@ -128,6 +130,44 @@ TEST_F(GuiFixture, TheWindowKeepsItsMinimumSize) {
     EXPECT_GE(View().height(), 410);
     EXPECT_GE(Controls().Form.Width(), 700);
     EXPECT_GE(Controls().Form.Height(), 410);
+}
+
+// The shell's "open" as a record: the test sees what Help hands to the desktop's opener.
+class TRecordingShell : public IShell {
+public:
+    TRecordingShell() { SetShell(this); }
+    ~TRecordingShell() override { SetShell(nullptr); }
+    bool Open(const std::string& target) override {
+        Targets.push_back(target);
+        return true;
+    }
+    std::vector<std::string> Targets;
+};
+
+TEST_F(GuiFixture, InfoAndHelpFromTheMenu) {
+    REQUIRE_LOGIC();
+    TRecordingShell shell;
+    QAction* info = View().ActionOf("Info1");
+    QAction* help = View().ActionOf("Help1");
+    ASSERT_NE(info, nullptr);
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(info->text(), "Info");
+    EXPECT_EQ(help->text(), "Help Web");
+
+    info->trigger();
+    ASSERT_EQ(Dialogs().Records().size(), 1u);
+    const TMessageBox& box = Dialogs().Records()[0].Message;
+    EXPECT_EQ(box.Kind, TDialogKind::Information);
+    EXPECT_EQ(box.stText.rfind("Quenthal Vers: 0.", 0), 0u) << box.stText;
+    EXPECT_NE(box.stText.find("Brenholt Engineering Germany"), std::string::npos) << box.stText;
+
+    help->trigger();
+    ASSERT_EQ(shell.Targets.size(), 1u);
+    // No manual is installed beside the test program: the README in the same place stands in.
+    EXPECT_TRUE(shell.Targets[0].ends_with("/share/doc/quenthal/README.md") ||
+                shell.Targets[0].ends_with("/share/doc/quenthal/manual-en.html"))
+        << shell.Targets[0];
+    EXPECT_EQ(Dialogs().Records().size(), 1u) << "Help showed a box";
 }
 
 class GermanGuiFixture : public GuiFixture {

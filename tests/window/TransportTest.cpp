@@ -187,6 +187,33 @@ TEST_F(TransportTest, AStartAfterASweepThatEndedByItselfIsNotStoppedByItsStaleEn
     EXPECT_TRUE(F.Window().ASIOHost().Active());
 }
 
+// In the event loop the transport timer, left running by the tick that stopped the sweep, can tick
+// inside the next start's own pump of pending events, before that start has begun its run: the
+// stale end must not stop the start from within.
+TEST_F(TransportTest, ATimerTickDuringTheNextStartDoesNotTakeTheStaleSweepEnd) {
+    OpenWith(2);
+    StartShortSweep(F, *Card);
+    DriverRunsDuringWaits();
+    C().GuiTimer.Tick();
+    ASSERT_FALSE(C().sbStart.Down());
+    C().RzPageControl1.UserSelectPage(3);
+    bool ticked = false;
+    F.Clock.onPump = [this, &ticked] {
+        if (Card->Driver() && F.Window().ASIOHost().Active()) Card->Driver()->Step();
+        if (!ticked && C().GuiTimer.Enabled()) {
+            ticked = true;
+            C().GuiTimer.Tick();
+        }
+    };
+    C().sbStart.UserClick();
+    F.Clock.onPump = nullptr;
+    EXPECT_TRUE(C().sbStart.Down());
+    EXPECT_EQ(C().sbStart.Caption(), "Stop");
+    EXPECT_TRUE(F.Window().ASIOHost().Active());
+    C().GuiTimer.Tick();
+    EXPECT_TRUE(C().sbStart.Down());
+}
+
 TEST_F(TransportTest, ASweepWithLoopRestartsFromTheBeginning) {
     OpenWith(2);
     C().cbSweepLoop.SetChecked(true);

@@ -2,12 +2,14 @@
 // shows every page (by clicking its tab) and saves what the screen shows of the window as
 // FOLDER/<style>-<page>.png. Run it under a display (tools/screenshots uses Xvfb).
 
+#include "platform/Dialogs.h"
 #include "platform/Folders.h"
 #include "ui/Program.h"
 #include "ui/Styles.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QScreen>
 #include <QTabWidget>
 #include <QThread>
@@ -41,9 +43,15 @@ int main(int argc, char** argv) {
         std::fputs("[Audio]\nDriver Name=WAV File Writer\nSR=48000\n[System]\nSW=0\n", ini);
         std::fclose(ini);
     }
+    // The German texts beside that program folder, as an install has them, for a run with LANG=de*.
+    QFile::copy(QCoreApplication::applicationDirPath() + "/../share/quenthal/Qth_DE.txt", home + "/bin/Qth_DE.txt");
     quenthal::SetFolders(quenthal::TFolderRoots{home.toStdString(), home.toStdString() + "/.config",
                                                 home.toStdString() + "/bin"});
     quenthal::ui::TProgram program;
+    // Any box that still comes up is printed and answered with its default: a picture run never waits
+    // for a user.
+    quenthal::TConsoleDialogs answerEveryBox;
+    quenthal::SetDialogs(&answerEveryBox);
     program.Start(true);
     Settle(800);
     auto& view = program.View();
@@ -67,5 +75,6 @@ int main(int argc, char** argv) {
         }
     }
     program.Finish();
+    quenthal::SetDialogs(nullptr);
     return saved == static_cast<int>(quenthal::ui::StyleNames().size()) * pages->count() ? 0 : 1;
 }
