@@ -59,6 +59,7 @@ TAsioBool TJackDriver::Init(void*) {
     jack_set_buffer_size_callback(FClient, &TJackDriver::BufferSizeChanged, this);
     jack_set_sample_rate_callback(FClient, &TJackDriver::SampleRateChanged, this);
     jack_set_xrun_callback(FClient, &TJackDriver::Xrun, this);
+    jack_set_freewheel_callback(FClient, &TJackDriver::Freewheel, this);
     jack_set_latency_callback(FClient, &TJackDriver::LatencyChanged, this);
 
     const auto devicePorts = JackDevicePorts(PortNames(FClient, JackPortIsPhysical | JackPortIsInput), FSettings.Device);
@@ -236,8 +237,10 @@ int TJackDriver::Process(jack_nframes_t frames, void* self) noexcept {
         if (uint8_t* target = driver.FBuffers.Input(static_cast<int32_t>(i), half))
             std::memcpy(target, jack_port_get_buffer(driver.FInputPorts[i], frames), bytes);
 
-    const int64_t systemTime =
-        static_cast<int64_t>(jack_frames_to_time(driver.FClient, jack_last_frame_time(driver.FClient))) * 1000;
+    const jack_time_t cycleUs = driver.FFreewheeling.load(std::memory_order_relaxed)
+                                    ? jack_get_time()
+                                    : jack_frames_to_time(driver.FClient, jack_last_frame_time(driver.FClient));
+    const int64_t systemTime = static_cast<int64_t>(cycleUs) * 1000;
     const int64_t position = driver.FClock.Stamp(systemTime);
     driver.FHost.DeliverBlock(half, position, systemTime, driver.FRate.load(std::memory_order_relaxed));
 
@@ -280,6 +283,10 @@ int TJackDriver::SampleRateChanged(jack_nframes_t rate, void* self) noexcept {
     auto& driver = *static_cast<TJackDriver*>(self);
     if (driver.FRate.exchange(rate) != rate) driver.FHost.SampleRateChanged(rate);
     return 0;
+}
+
+void TJackDriver::Freewheel(int starting, void* self) noexcept {
+    static_cast<TJackDriver*>(self)->FFreewheeling.store(starting != 0, std::memory_order_relaxed);
 }
 
 int TJackDriver::Xrun(void*) noexcept {

@@ -65,6 +65,7 @@ private:
     static int BufferSizeChanged(jack_nframes_t frames, void* self) noexcept;
     static int SampleRateChanged(jack_nframes_t rate, void* self) noexcept;
     static int Xrun(void* self) noexcept;
+    static void Freewheel(int starting, void* self) noexcept;
     static void LatencyChanged(jack_latency_callback_mode_t mode, void* self) noexcept;
 
     TJackSettings FSettings;
@@ -78,6 +79,9 @@ private:
     std::atomic<bool> FRunning{false};
     // Set once by whichever shutdown notice comes first: one reset request per lost server.
     std::atomic<bool> FServerGone{false};
+    // In freewheel mode cycles run back to back and the server's frame-time estimate no longer follows
+    // the clock (it even runs backwards): blocks are stamped with the clock itself then.
+    std::atomic<bool> FFreewheeling{false};
     std::atomic<uint32_t> FServerFrames{0};  // the server's period, kept up to date by its callback
     std::atomic<uint32_t> FBufferFrames{0};  // the period the buffers were made for; 0 without buffers
     std::atomic<uint32_t> FRate{0};
