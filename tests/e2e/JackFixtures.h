@@ -6,6 +6,8 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
+
 #include <atomic>
 #include <string>
 #include <vector>
@@ -56,12 +58,32 @@ private:
     bool FOk = false;
 };
 
-// `jackd -n <name> --no-realtime -d dummy ...`, stopped by its PID.
+// True when tools/lib/with-audio-servers --pipewire runs the suite: JACK clients reach a private
+// PipeWire through its libjack.
+bool OnPipeWire();
+
+// What the server offers, asked of the server itself rather than assumed: the period, the rate, the
+// physical ports (in the server's order) and the worst latency their ranges give.
+struct TJackServerShape {
+    uint32_t Rate = 0;
+    uint32_t Period = 0;
+    std::vector<std::string> PlaybackPorts;  // every physical playback port
+    std::vector<std::string> CapturePorts;
+    std::vector<std::string> DefaultDevicePorts;  // the ports of the first device, the server's default
+    uint32_t PlaybackLatency = 0;  // over the first `ports` playback ports of the default device
+    uint32_t CaptureLatency = 0;
+    static TJackServerShape Of(jack_client_t* client);
+};
+
+// A private server that a test may kill and start again: `jackd -n <name> --no-realtime -d dummy ...`,
+// or under --pipewire a PipeWire with the suite's configuration whose socket is <name>. Stopped by
+// its PID.
 class TPrivateJackServer {
 public:
     explicit TPrivateJackServer(std::string name) : FName(std::move(name)) {}
     ~TPrivateJackServer() { Stop(15); }
-    // Starts the server and waits until a client can connect (false after 15 s).
+    // Starts the server and waits until a client can connect (false after 15 s). A PipeWire has the
+    // sinks of the suite's configuration whatever the count asked for: 8 on its default sink.
     bool Start(int playbackPorts = 2);
     // Sends the signal and reaps the process (SIGKILL after 5 s).
     void Stop(int signal);
