@@ -70,7 +70,7 @@ TEST_F(HostJackTest, EachOutputPlaysItsOwnFrequencyAtItsOwnLevel) {
     TJackTap tap(FOutputs, 1.0);
     ASSERT_TRUE(tap.Connect(QuenthalPorts(FOutputs)));
     {
-        TFreewheel freewheel(tap.Client());
+        TFreewheel freewheel(tap);
         ASSERT_TRUE(freewheel.Ok());
         // Well past the 27 ms fade-in: the recording starts a second of audio after the sound.
         tap.RecordFromFirstSound();
@@ -107,7 +107,7 @@ TEST_F(HostJackTest, TheFadeInRisesFromMinus90dBInSteadyStepsOfTheEightOutputs) 
     ASSERT_TRUE(tap.Connect(QuenthalPorts(1)));
     {
         // The recording begins with the fade's first sample, whenever the fade begins.
-        TFreewheel freewheel(tap.Client());
+        TFreewheel freewheel(tap);
         ASSERT_TRUE(freewheel.Ok());
         tap.RecordFromFirstSound();
         rig.Core().FFadeDirection.store(TFadeDirection::fdUp);
@@ -157,7 +157,7 @@ TEST_F(HostJackTest, EveryCycleOfTwentySecondsReachesOurCallbackOnEightOutputs) 
     const auto& hooks = rig.Hooks(kJack);
     drivers::TDriverStatistics before, after;
     {
-        TFreewheel freewheel(tap.Client());
+        TFreewheel freewheel(tap);
         ASSERT_TRUE(freewheel.Ok());
         tap.RecordFromFirstSound();
         ASSERT_TRUE(TDriverHarness::WaitFor([&] { return tap.Frames() >= FRate; }, 30s));  // past the fade-in

@@ -108,7 +108,7 @@ TEST_F(JackDriverTest, BlocksAlternateHalvesWithTimeInfoAndReachThePlaybackPorts
     ASSERT_TRUE(tap.Connect({"Quenthal:out_1", "Quenthal:out_2"}));
     {
         // Freewheel: every cycle runs both clients, so the capture has no gap however late a thread wakes.
-        TFreewheel freewheel(tap.Client());
+        TFreewheel freewheel(tap);
         ASSERT_TRUE(freewheel.Ok());
         tap.RecordFromFirstSound();
         ASSERT_TRUE(TDriverHarness::WaitFor([&] { return tap.Frames() >= FShape.Rate; }, 30s));

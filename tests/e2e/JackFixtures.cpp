@@ -68,6 +68,7 @@ void TJackTap::RecordFromFirstSound() {
 
 int TJackTap::Process(jack_nframes_t frames, void* self) noexcept {
     auto& tap = *static_cast<TJackTap*>(self);
+    tap.FCycles.fetch_add(1, std::memory_order_release);
     if (!tap.FRecording.load(std::memory_order_acquire) || tap.FPorts.empty()) return 0;
     size_t skip = 0;
     if (tap.FWaitForSound.load(std::memory_order_relaxed)) {
@@ -92,8 +93,20 @@ int TJackTap::Xrun(void* self) noexcept {
     return 0;
 }
 
-TFreewheel::TFreewheel(jack_client_t* client) : FClient(client) {
+TFreewheel::TFreewheel(const TJackTap& tap) : FClient(tap.Client()) {
     FOk = FClient && jack_set_freewheel(FClient, 1) == 0;
+    if (!FOk) return;
+    // Past the switch: the server's call returns before the mode has changed, and cycles in freewheel
+    // follow each other at once, so a few of them take no noticeable time.
+    const uint64_t before = tap.Cycles();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (tap.Cycles() < before + kSettlingCycles) {
+        if (std::chrono::steady_clock::now() > end) {
+            FOk = false;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 TFreewheel::~TFreewheel() {

@@ -31,6 +31,8 @@ public:
     size_t Frames() const { return FFrames.load(std::memory_order_acquire); }
     const float* Samples(int port) const { return FSamples[static_cast<size_t>(port)].data(); }
     int Xruns() const { return FXruns.load(); }
+    // Cycles the tap has run since it was activated, recording or not.
+    uint64_t Cycles() const { return FCycles.load(std::memory_order_acquire); }
 
 private:
     static int Process(jack_nframes_t frames, void* self) noexcept;
@@ -42,18 +44,23 @@ private:
     std::atomic<bool> FRecording{false};
     std::atomic<bool> FWaitForSound{false};
     std::atomic<int> FXruns{0};
+    std::atomic<uint64_t> FCycles{0};
 };
 
 // The server in freewheel mode while it lives: every client runs every cycle, as fast as the machine
 // allows and never against a deadline, so no block can be missed however late a thread wakes.
 // Signal checks capture in this mode; real-time figures are the soak's.
+// The switch itself is not clean on every server: PipeWire runs a client's cycle or two without the
+// tap while it moves the graph to its freewheel driver, so the constructor returns only after the tap
+// has run a few cycles in the new mode (counted, not timed).
 class TFreewheel {
 public:
-    explicit TFreewheel(jack_client_t* client);
+    explicit TFreewheel(const TJackTap& tap);
     ~TFreewheel();
     bool Ok() const { return FOk; }
 
 private:
+    static constexpr uint64_t kSettlingCycles = 8;
     jack_client_t* FClient;
     bool FOk = false;
 };

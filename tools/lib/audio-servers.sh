@@ -35,10 +35,12 @@ quenthal_start_pipewire() {
   quenthal_stop_pid "$pid"; return 1
 }
 
-# quenthal_use_pipewire NAME RUNTIME-DIR: the environment in which JACK clients of this shell reach
-# that PipeWire through its libjack, as pw-jack sets it up.
+# quenthal_use_pipewire RUNTIME-DIR: the environment in which JACK clients of this shell reach the
+# PipeWire of that folder (socket pipewire-0) through its libjack, as pw-jack sets it up. No
+# PIPEWIRE_REMOTE: it would win over the server name that a JACK client asks for.
 quenthal_use_pipewire() {
-  export XDG_RUNTIME_DIR=$2 PIPEWIRE_RUNTIME_DIR=$2 PIPEWIRE_REMOTE=$1
+  export XDG_RUNTIME_DIR=$1 PIPEWIRE_RUNTIME_DIR=$1
+  unset PIPEWIRE_REMOTE
   export LD_LIBRARY_PATH=$quenthal_pipewire_jack_dir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
   unset JACK_DEFAULT_SERVER
 }
