@@ -243,10 +243,14 @@ public:
         for (int i = 1; i <= ports; ++i)
             jack_port_register(FClient, ("playback_" + std::to_string(i)).c_str(), JACK_DEFAULT_AUDIO_TYPE,
                                JackPortIsInput | JackPortIsPhysical | JackPortIsTerminal, 0);
+        jack_set_process_callback(FClient, [](jack_nframes_t, void*) noexcept { return 0; }, nullptr);
         jack_activate(FClient);
     }
     ~TExtraDevice() {
-        if (FClient) jack_client_close(FClient);
+        if (FClient) {
+            jack_deactivate(FClient);
+            jack_client_close(FClient);
+        }
     }
 
 private:
