@@ -112,8 +112,10 @@ TEST_F(JackDriverTest, BlocksAlternateHalvesWithTimeInfoAndReachThePlaybackPorts
         ASSERT_TRUE(freewheel.Ok());
         tap.RecordFromFirstSound();
         ASSERT_TRUE(TDriverHarness::WaitFor([&] { return tap.Frames() >= FShape.Rate; }, 30s));
-        ASSERT_EQ(harness.Driver().Stop(), kAsioOK);
     }
+    // Deactivated only after the freewheel: jackd leaves a client that deactivates while freewheeling
+    // waiting for 5 s and its freewheel driver failing for the next test.
+    ASSERT_EQ(harness.Driver().Stop(), kAsioOK);
     const size_t stopped = harness.BlockCount();
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(harness.BlockCount(), stopped) << "no block after Stop";
