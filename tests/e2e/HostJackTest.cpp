@@ -75,8 +75,12 @@ TEST_F(HostJackTest, EachOutputPlaysItsOwnFrequencyAtItsOwnLevel) {
         // Well past the 27 ms fade-in: the recording starts a second of audio after the sound.
         tap.RecordFromFirstSound();
         ASSERT_TRUE(TDriverHarness::WaitFor([&] { return tap.Frames() >= FRate; }, 30s));
-        tap.Record();
-        ASSERT_TRUE(TDriverHarness::WaitFor([&] { return tap.Frames() >= FRate; }, 30s));
+        const auto& hooks = rig.Hooks(kJack);
+        tap.CountAgainst([&] { return static_cast<uint64_t>(hooks.Statistics().Blocks); });
+        const int recordings = RecordWithoutGaps(tap, FRate, [&] { tap.Record(); });
+        ASSERT_GT(recordings, 0);
+        EXPECT_EQ(tap.Gaps(), 0) << "cycles lost or doubled in " << recordings << " recordings";
+        RecordProperty("recordings", recordings);
     }
     rig.Stop();
     EXPECT_EQ(rig.Host().BlockFaultCount(), 0u);
@@ -161,10 +165,15 @@ TEST_F(HostJackTest, EveryCycleOfTwentySecondsReachesOurCallbackOnEightOutputs) 
         ASSERT_TRUE(freewheel.Ok());
         tap.RecordFromFirstSound();
         ASSERT_TRUE(TDriverHarness::WaitFor([&] { return tap.Frames() >= FRate; }, 30s));  // past the fade-in
-        before = hooks.Statistics();
-        tap.Record();
-        ASSERT_TRUE(TDriverHarness::WaitFor([&] { return tap.Frames() >= 20 * FRate; }, 120s));
+        tap.CountAgainst([&] { return static_cast<uint64_t>(hooks.Statistics().Blocks); });
+        const int recordings = RecordWithoutGaps(tap, 20 * size_t{FRate}, [&] {
+            before = hooks.Statistics();
+            tap.Record();
+        }, 120);
         after = hooks.Statistics();
+        ASSERT_GT(recordings, 0);
+        EXPECT_EQ(tap.Gaps(), 0) << "cycles lost or doubled in " << recordings << " recordings";
+        RecordProperty("recordings", recordings);
     }
     rig.Stop();
     EXPECT_EQ(rig.Host().BlockFaultCount(), 0u);

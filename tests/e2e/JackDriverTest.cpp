@@ -110,8 +110,11 @@ TEST_F(JackDriverTest, BlocksAlternateHalvesWithTimeInfoAndReachThePlaybackPorts
         // Freewheel: every cycle runs both clients, so the capture has no gap however late a thread wakes.
         TFreewheel freewheel(tap);
         ASSERT_TRUE(freewheel.Ok());
-        tap.RecordFromFirstSound();
-        ASSERT_TRUE(TDriverHarness::WaitFor([&] { return tap.Frames() >= FShape.Rate; }, 30s));
+        tap.CountAgainst([&] { return static_cast<uint64_t>(harness.BlockCount()); });
+        const int recordings = RecordWithoutGaps(tap, FShape.Rate, [&] { tap.RecordFromFirstSound(); });
+        ASSERT_GT(recordings, 0);
+        EXPECT_EQ(tap.Gaps(), 0) << "cycles lost or doubled in " << recordings << " recordings";
+        RecordProperty("recordings", recordings);
     }
     // Deactivated only after the freewheel: jackd leaves a client that deactivates while freewheeling
     // waiting for 5 s and its freewheel driver failing for the next test.

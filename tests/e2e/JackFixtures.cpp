@@ -54,6 +54,8 @@ bool TJackTap::Connect(const std::vector<std::string>& sources) {
 
 void TJackTap::Record() {
     FRecording = false;
+    FFirstCycle = true;
+    FGaps = 0;
     FFrames.store(0, std::memory_order_release);
     FWaitForSound = false;
     FRecording = true;
@@ -61,6 +63,8 @@ void TJackTap::Record() {
 
 void TJackTap::RecordFromFirstSound() {
     FRecording = false;
+    FFirstCycle = true;
+    FGaps = 0;
     FFrames.store(0, std::memory_order_release);
     FWaitForSound = true;
     FRecording = true;
@@ -79,6 +83,12 @@ int TJackTap::Process(jack_nframes_t frames, void* self) noexcept {
     }
     const size_t at = tap.FFrames.load(std::memory_order_relaxed);
     const size_t room = tap.FSamples.empty() ? 0 : tap.FSamples[0].size();
+    if (tap.FBlocks && at < room) {
+        const uint64_t blocks = tap.FBlocks();
+        if (!tap.FFirstCycle && blocks != tap.FLastBlocks + 1) ++tap.FGaps;
+        tap.FLastBlocks = blocks;
+        tap.FFirstCycle = false;
+    }
     const size_t count = std::min<size_t>(frames - skip, room - at);
     for (size_t port = 0; port < tap.FPorts.size(); ++port) {
         const auto* source = static_cast<const float*>(jack_port_get_buffer(tap.FPorts[port], frames));
@@ -91,6 +101,21 @@ int TJackTap::Process(jack_nframes_t frames, void* self) noexcept {
 int TJackTap::Xrun(void* self) noexcept {
     ++static_cast<TJackTap*>(self)->FXruns;
     return 0;
+}
+
+int RecordWithoutGaps(TJackTap& tap, size_t frames, const std::function<void()>& record, int limitSeconds,
+                      int tries) {
+    const int limit = OnPipeWire() ? tries : 1;
+    for (int attempt = 1; attempt <= limit; ++attempt) {
+        record();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
+        while (tap.Frames() < frames) {
+            if (std::chrono::steady_clock::now() > end) return 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (tap.Gaps() == 0) return attempt;
+    }
+    return limit;
 }
 
 TFreewheel::TFreewheel(const TJackTap& tap) : FClient(tap.Client()) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,11 @@ public:
     size_t Frames() const { return FFrames.load(std::memory_order_acquire); }
     const float* Samples(int port) const { return FSamples[static_cast<size_t>(port)].data(); }
     int Xruns() const { return FXruns.load(); }
+    // A count of the blocks the program under test has delivered, read in every recorded cycle: a
+    // recording in which it did not grow by exactly one per cycle has lost or doubled a cycle
+    // (Gaps() > 0). Set it before recording.
+    void CountAgainst(std::function<uint64_t()> blocks) { FBlocks = std::move(blocks); }
+    int Gaps() const { return FGaps.load(); }
     // Cycles the tap has run since it was activated, recording or not.
     uint64_t Cycles() const { return FCycles.load(std::memory_order_acquire); }
 
@@ -45,7 +51,18 @@ private:
     std::atomic<bool> FWaitForSound{false};
     std::atomic<int> FXruns{0};
     std::atomic<uint64_t> FCycles{0};
+    std::function<uint64_t()> FBlocks;
+    uint64_t FLastBlocks = 0;
+    std::atomic<bool> FFirstCycle{true};
+    std::atomic<int> FGaps{0};
 };
+
+// Records `frames` frames, the way `record` starts it, until a recording has no gap against the
+// tap's block count, at most `tries` times. Only PipeWire gets more than one try: in its freewheel
+// mode a client's cycle is sometimes skipped or run twice under load, which jackd never does.
+// Returns the number of recordings made, 0 when one did not end within the time limit.
+int RecordWithoutGaps(TJackTap& tap, size_t frames, const std::function<void()>& record, int limitSeconds = 30,
+                      int tries = 3);
 
 // The server in freewheel mode while it lives: every client runs every cycle, as fast as the machine
 // allows and never against a deadline, so no block can be missed however late a thread wakes.
