@@ -3,7 +3,8 @@
 // by JACK_DEFAULT_SERVER. Counted after a 2 s start (ports made, 64 connections, the ALSA buffer
 // filling), apart from the run:
 //  - blocks and xruns from the driver's own statistics: the JACK driver counts the server's xrun
-//    notifications, the ALSA driver the underruns of its PCM;
+//    notifications, the ALSA driver the underruns of its PCM; the blocks are set against the blocks
+//    the wall-clock time of the run holds, since PipeWire skips late cycles without an xrun notice;
 //  - the server's own record, when tools/soak names jackd's log in SOAK_JACKD_LOG: every xrun with
 //    the client jackd blamed, and the worst cycle delay. On the dummy backend the server's delay
 //    figure (jack_get_max_delayed_usecs) is the lateness of its own period wake-up, reported only
@@ -147,10 +148,12 @@ int main(int argc, char** argv) {
 
     std::this_thread::sleep_for(std::chrono::seconds(2));
     const auto warm = hooks.Statistics();
+    const auto runBegin = std::chrono::steady_clock::now();
     const auto startRecord = serverLog.Read();
     serverLog.Mark();
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     auto driver = hooks.Statistics();
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - runBegin).count();
     const auto runRecord = serverLog.Read();
     const double rate = rig.Host().SampleRate();
     const auto period = static_cast<int32_t>(rig.Host().BufferSize());
@@ -163,9 +166,14 @@ int main(int argc, char** argv) {
     const double periodUs = period / rate * 1e6;
     std::printf("soak %s: host + sine renderer, %d outputs x %d sines, %.0f Hz, %d-frame periods (%.0f us), %.0f s\n",
                 device.c_str(), channels, kSinesPerOutput, rate, period, periodUs, seconds);
-    std::printf("  blocks %lld (expected %.0f), driver xruns %lld, host block faults %u\n",
-                static_cast<long long>(driver.Blocks), seconds * rate / period, static_cast<long long>(driver.Xruns),
-                blockFaults);
+    // A server may skip late cycles without an xrun notice (PipeWire does): only the count of blocks
+    // against the wall-clock time shows them. Two blocks of slack for the edges of the window.
+    const double expected = elapsed * rate / period;
+    const double lost = expected - static_cast<double>(driver.Blocks);
+    const bool blocksShort = lost > 2;
+    std::printf("  blocks %lld of %.0f expected in %.1f s: %.0f lost cycles (%.2f %%); driver xruns %lld, host block faults %u\n",
+                static_cast<long long>(driver.Blocks), expected, elapsed, std::max(0.0, lost),
+                100 * std::max(0.0, lost) / expected, static_cast<long long>(driver.Xruns), blockFaults);
     std::printf("  server: %s\n", Describe(runRecord).c_str());
     if (runRecord.Available)
         std::printf("  worst cycle delay %ld us = %.1f %% of the period\n", runRecord.WorstDelayUs,
@@ -182,6 +190,6 @@ int main(int argc, char** argv) {
                     static_cast<long long>(driver.MaxDelayedMicroseconds));
     std::printf("  during the 2 s start: driver xruns %lld; server: %s\n", static_cast<long long>(warm.Xruns),
                 Describe(startRecord).c_str());
-    const bool clean = driver.Xruns == 0 && runRecord.Xruns == 0 && blockFaults == 0;
+    const bool clean = driver.Xruns == 0 && runRecord.Xruns == 0 && blockFaults == 0 && !blocksShort;
     return clean ? 0 : 3;
 }

@@ -15,7 +15,9 @@ TAsioError TJackDriver::ControlPanel() {
                              {TPanelKey::Integer("Outputs", 0, 256, settings.Outputs),
                               TPanelKey::Integer("Inputs", -1, 256, settings.Inputs),
                               TPanelKey::Text("ClientName", settings.ClientName),
-                              TPanelKey::Text("ServerName", settings.ServerName)}});
+                              TPanelKey::Text("ServerName", settings.ServerName),
+                              // Empty: the server's default playback device; "*": every physical port.
+                              TPanelKey::Text("Device", settings.Device)}});
 }
 
 }  // namespace quenthal::drivers

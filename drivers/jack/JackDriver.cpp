@@ -2,6 +2,7 @@
 
 #include "drivers/common/DriverModule.h"
 #include "drivers/common/DriverSettings.h"
+#include "drivers/jack/JackDevices.h"
 
 #include <algorithm>
 #include <cstring>
@@ -27,6 +28,7 @@ TJackSettings TJackSettings::Load() {
     settings.Inputs = static_cast<int32_t>(ini.ReadInteger(section, "Inputs", -1, -1, 256));
     settings.ClientName = ini.ReadString(section, "ClientName", "Quenthal");
     settings.ServerName = ini.ReadString(section, "ServerName", "");
+    settings.Device = ini.ReadString(section, "Device", "");
     return settings;
 }
 
@@ -50,14 +52,23 @@ TAsioBool TJackDriver::Init(void*) {
     if (!FClient) return Fail("No JACK server is running");
 
     jack_set_process_callback(FClient, &TJackDriver::Process, this);
-    jack_on_info_shutdown(FClient, &TJackDriver::ServerShutdown, this);
+    // PipeWire's JACK (before 0.3.71) calls only the plain notice; JACK2 calls only the info one when
+    // both are set. Either way the first notice wins.
+    jack_on_shutdown(FClient, &TJackDriver::ServerShutdown, this);
+    jack_on_info_shutdown(FClient, &TJackDriver::ServerShutdownWithReason, this);
     jack_set_buffer_size_callback(FClient, &TJackDriver::BufferSizeChanged, this);
     jack_set_sample_rate_callback(FClient, &TJackDriver::SampleRateChanged, this);
     jack_set_xrun_callback(FClient, &TJackDriver::Xrun, this);
     jack_set_freewheel_callback(FClient, &TJackDriver::Freewheel, this);
     jack_set_latency_callback(FClient, &TJackDriver::LatencyChanged, this);
 
-    FPhysicalOutputs = PortNames(FClient, JackPortIsPhysical | JackPortIsInput);
+    const auto devicePorts = JackDevicePorts(PortNames(FClient, JackPortIsPhysical | JackPortIsInput), FSettings.Device);
+    if (!devicePorts) {
+        jack_client_close(FClient);
+        FClient = nullptr;
+        return Fail("No JACK playback device \"" + FSettings.Device + "\"");
+    }
+    FPhysicalOutputs = *devicePorts;
     FPhysicalInputs = PortNames(FClient, JackPortIsPhysical | JackPortIsOutput);
     FServerFrames = jack_get_buffer_size(FClient);
     FRate = jack_get_sample_rate(FClient);
@@ -193,7 +204,7 @@ TAsioError TJackDriver::Start() {
         }
         FActive = true;
     }
-    // Outputs go to the physical playback ports in order, the capture ports to our inputs.
+    // Outputs go to the device's playback ports in order, the capture ports to our inputs.
     for (size_t i = 0; i < FOutputPorts.size() && i < FPhysicalOutputs.size(); ++i)
         jack_connect(FClient, jack_port_name(FOutputPorts[i]), FPhysicalOutputs[i].c_str());
     for (size_t i = 0; i < FInputPorts.size() && i < FPhysicalInputs.size(); ++i)
@@ -247,11 +258,17 @@ int TJackDriver::Process(jack_nframes_t frames, void* self) noexcept {
     return 0;
 }
 
-void TJackDriver::ServerShutdown(jack_status_t, const char*, void* self) noexcept {
-    auto& driver = *static_cast<TJackDriver*>(self);
-    driver.FServerGone = true;
-    driver.FRunning = false;
-    driver.FHost.SendMessage(kAsioResetRequest, 0);
+void TJackDriver::ServerShutdown(void* self) noexcept { static_cast<TJackDriver*>(self)->ServerGone(); }
+
+void TJackDriver::ServerShutdownWithReason(jack_status_t, const char*, void* self) noexcept {
+    static_cast<TJackDriver*>(self)->ServerGone();
+}
+
+void TJackDriver::ServerGone() noexcept {
+    FRunning = false;
+    if (FServerGone.exchange(true)) return;
+    Fail("The JACK server has shut down");
+    FHost.SendMessage(kAsioResetRequest, 0);
 }
 
 int TJackDriver::BufferSizeChanged(jack_nframes_t frames, void* self) noexcept {

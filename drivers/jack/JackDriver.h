@@ -1,6 +1,7 @@
 #pragma once
 // The JACK driver (JACK2 and PipeWire's JACK): a client named after the program with one port per
-// channel, wired to the server's physical ports in order. The server's process thread delivers the
+// channel, wired in order to the physical ports of one playback device (the server's default, one
+// named in Jack.ini, or all of them). The server's process thread delivers the
 // blocks: each cycle copies the capture ports into the input half, lets the host fill the output half
 // and copies it to the playback ports, so the host adds no latency of its own.
 
@@ -21,10 +22,11 @@ namespace quenthal::drivers {
 inline constexpr const char* kJackDeviceName = "JACK";
 
 struct TJackSettings {
-    int32_t Outputs = 0;  // 0: one per physical playback port, at least 2
+    int32_t Outputs = 0;  // 0: one per playback port of the device, at least 2
     int32_t Inputs = -1;  // -1: one per physical capture port
     std::string ClientName = "Quenthal";
     std::string ServerName;  // empty: the default server
+    std::string Device;      // the playback device's JACK client name; empty: the default, "*": all
 
     // "Jack.ini" in the driver's configuration folder, section [JACK].
     static TJackSettings Load();
@@ -59,7 +61,9 @@ private:
     int32_t PhysicalLatency(const std::vector<std::string>& ports, jack_latency_callback_mode_t mode) const;
 
     static int Process(jack_nframes_t frames, void* self) noexcept;
-    static void ServerShutdown(jack_status_t code, const char* reason, void* self) noexcept;
+    static void ServerShutdown(void* self) noexcept;
+    static void ServerShutdownWithReason(jack_status_t code, const char* reason, void* self) noexcept;
+    void ServerGone() noexcept;
     static int BufferSizeChanged(jack_nframes_t frames, void* self) noexcept;
     static int SampleRateChanged(jack_nframes_t rate, void* self) noexcept;
     static int Xrun(void* self) noexcept;
@@ -75,6 +79,7 @@ private:
     bool FActive = false;
 
     std::atomic<bool> FRunning{false};
+    // Set once by whichever shutdown notice comes first: one reset request per lost server.
     std::atomic<bool> FServerGone{false};
     // In freewheel mode cycles run back to back and the server's frame-time estimate no longer follows
     // the clock (it even runs backwards): blocks are stamped with the clock itself then.

@@ -33,8 +33,18 @@ protected:
     void SetUp() override {
         TJackTap probe(0, 0);
         ASSERT_TRUE(probe.Ok()) << "no JACK server: run the suite through tools/lib/with-audio-servers";
+        const auto shape = TJackServerShape::Of(probe.Client());
+        FRate = shape.Rate;
+        FPeriod = shape.Period;
+        FOutputs = static_cast<int>(shape.DefaultDevicePorts.size());
+        ASSERT_GE(FOutputs, 2) << "the server's default playback device";
     }
     TTempFolder FConfig;
+    // The server's, asked of it: jackd's dummy and the PipeWire run both have 48 kHz, 1024 frames and
+    // 8 ports on the default device.
+    uint32_t FRate = 0;
+    uint32_t FPeriod = 0;
+    int FOutputs = 0;
 };
 
 TEST_F(HostJackTest, TheDriverListShowsTheBundledDrivers) {
@@ -46,41 +56,43 @@ TEST_F(HostJackTest, TheDriverListShowsTheBundledDrivers) {
 
 TEST_F(HostJackTest, EachOutputPlaysItsOwnFrequencyAtItsOwnLevel) {
     THostRig rig(FConfig.Path());
-    rig.Choose(kJack, 48000);
-    ASSERT_EQ(rig.Host().OutputChannelCount(), 8);
-    ASSERT_EQ(rig.Host().BufferSize(), 1024u);
+    rig.Choose(kJack, FRate);
+    ASSERT_EQ(rig.Host().OutputChannelCount(), FOutputs);
+    ASSERT_EQ(rig.Host().BufferSize(), FPeriod);
     std::vector<float> frequencies;
     std::vector<double> levels;
-    for (int k = 0; k < 8; ++k) {
+    for (int k = 0; k < FOutputs; ++k) {
         frequencies.push_back(1000.0f * static_cast<float>(k + 1));  // output 1: 1 kHz
         levels.push_back(-6.0 - 2.5 * k);
     }
     const auto gains = rig.SetSines(frequencies, levels);
     rig.StartSine(true);
-    TJackTap tap(8, 1.0);
-    ASSERT_TRUE(tap.Connect(QuenthalPorts(8)));
+    TJackTap tap(FOutputs, 1.0);
+    ASSERT_TRUE(tap.Connect(QuenthalPorts(FOutputs)));
     {
-        TFreewheel freewheel(tap.Client());
+        TFreewheel freewheel(tap);
         ASSERT_TRUE(freewheel.Ok());
         // Well past the 27 ms fade-in: the recording starts a second of audio after the sound.
         tap.RecordFromFirstSound();
-        ASSERT_TRUE(TDriverHarness::WaitFor([&] { return tap.Frames() >= 48000; }, 30s))
-            << "captured " << tap.Frames() << " frames; our driver ran " << rig.Hooks(kJack).Statistics().Blocks
-            << " blocks";
-        tap.Record();
-        ASSERT_TRUE(TDriverHarness::WaitFor([&] { return tap.Frames() >= 48000; }, 30s));
+        ASSERT_TRUE(TDriverHarness::WaitFor([&] { return tap.Frames() >= FRate; }, 30s));
+        const auto& hooks = rig.Hooks(kJack);
+        tap.CountAgainst([&] { return static_cast<uint64_t>(hooks.Statistics().Blocks); });
+        const int recordings = RecordWithoutGaps(tap, FRate, [&] { tap.Record(); });
+        ASSERT_GT(recordings, 0);
+        EXPECT_EQ(tap.Gaps(), 0) << "cycles lost or doubled in " << recordings << " recordings";
+        RecordProperty("recordings", recordings);
     }
     rig.Stop();
     EXPECT_EQ(rig.Host().BlockFaultCount(), 0u);
 
-    for (int k = 0; k < 8; ++k) {
+    for (int k = 0; k < FOutputs; ++k) {
         const float* samples = tap.Samples(k);
-        EXPECT_NEAR(ToDb(GoertzelAmplitude(samples, 48000, frequencies[k], 48000)), ToDb(gains[k]), 0.01)
+        EXPECT_NEAR(ToDb(GoertzelAmplitude(samples, FRate, frequencies[k], FRate)), ToDb(gains[k]), 0.01)
             << "output " << k + 1;
-        EXPECT_NEAR(ToDb(Rms(samples, 48000) * std::sqrt(2.0)), ToDb(gains[k]), 0.01) << "nothing else on it";
-        for (int other = 0; other < 8; ++other) {
+        EXPECT_NEAR(ToDb(Rms(samples, FRate) * std::sqrt(2.0)), ToDb(gains[k]), 0.01) << "nothing else on it";
+        for (int other = 0; other < FOutputs; ++other) {
             if (other == k) continue;
-            EXPECT_LT(ToDb(GoertzelAmplitude(samples, 48000, frequencies[other], 48000)), -120)
+            EXPECT_LT(ToDb(GoertzelAmplitude(samples, FRate, frequencies[other], FRate)), -120)
                 << "output " << other + 1 << " leaks into output " << k + 1;
         }
     }
@@ -88,8 +100,8 @@ TEST_F(HostJackTest, EachOutputPlaysItsOwnFrequencyAtItsOwnLevel) {
 
 TEST_F(HostJackTest, TheFadeInRisesFromMinus90dBInSteadyStepsOfTheEightOutputs) {
     THostRig rig(FConfig.Path());
-    rig.Choose(kJack, 48000);
-    rig.SetSines(std::vector<float>(8, 1000.0f), std::vector<double>(8, -6.0));
+    rig.Choose(kJack, FRate);
+    rig.SetSines(std::vector<float>(FOutputs, 1000.0f), std::vector<double>(FOutputs, -6.0));
     // Play silently until the capture runs, then fade in the way the start does.
     rig.Core().FMainGainL.store(1.0);
     rig.StartSine(false);
@@ -99,21 +111,21 @@ TEST_F(HostJackTest, TheFadeInRisesFromMinus90dBInSteadyStepsOfTheEightOutputs) 
     ASSERT_TRUE(tap.Connect(QuenthalPorts(1)));
     {
         // The recording begins with the fade's first sample, whenever the fade begins.
-        TFreewheel freewheel(tap.Client());
+        TFreewheel freewheel(tap);
         ASSERT_TRUE(freewheel.Ok());
         tap.RecordFromFirstSound();
         rig.Core().FFadeDirection.store(TFadeDirection::fdUp);
         rig.Core().FFadeGain.store(TGeneratorCore::kFadeInStartGain);
-        ASSERT_TRUE(TDriverHarness::WaitFor([&] { return tap.Frames() >= 96000; }, 30s));
+        ASSERT_TRUE(TDriverHarness::WaitFor([&] { return tap.Frames() >= 2 * FRate; }, 30s));
     }
     rig.Stop();
 
     const float* x = tap.Samples(0);
     size_t start = 0;
-    while (start < 96000 && x[start] == 0.0f) ++start;
-    ASSERT_LT(start + 4000, 96000u) << "the fade never began";
+    while (start < 2 * FRate && x[start] == 0.0f) ++start;
+    ASSERT_LT(start + 4000, 2 * FRate) << "the fade never began";
     // Gain at sample n: the sample over the steady sample one whole number of 1 kHz periods later.
-    const size_t later = 48 * 40;
+    const size_t later = FRate / 1000 * 40;  // forty 1 kHz periods
     const double stepDb = 8 * 20 * std::log10(1.001);  // eight readings per sample
     size_t full = 0;
     int checked = 0;
@@ -139,38 +151,43 @@ TEST_F(HostJackTest, TheFadeInRisesFromMinus90dBInSteadyStepsOfTheEightOutputs) 
 // below half the period: CPU time, not wall-clock time, so a thread that waits for a CPU does not count.
 TEST_F(HostJackTest, EveryCycleOfTwentySecondsReachesOurCallbackOnEightOutputs) {
     THostRig rig(FConfig.Path());
-    rig.Choose(kJack, 48000);
+    rig.Choose(kJack, FRate);
     std::vector<float> frequencies;
-    for (int k = 0; k < 8; ++k) frequencies.push_back(440.0f * static_cast<float>(k + 1));
-    const auto gains = rig.SetSines(frequencies, std::vector<double>(8, -12.0));
+    for (int k = 0; k < FOutputs; ++k) frequencies.push_back(440.0f * static_cast<float>(k + 1));
+    const auto gains = rig.SetSines(frequencies, std::vector<double>(FOutputs, -12.0));
     rig.StartSine(true);
-    TJackTap tap(8, 20.0);
-    ASSERT_TRUE(tap.Connect(QuenthalPorts(8)));
+    TJackTap tap(FOutputs, 20.0);
+    ASSERT_TRUE(tap.Connect(QuenthalPorts(FOutputs)));
     const auto& hooks = rig.Hooks(kJack);
     drivers::TDriverStatistics before, after;
     {
-        TFreewheel freewheel(tap.Client());
+        TFreewheel freewheel(tap);
         ASSERT_TRUE(freewheel.Ok());
         tap.RecordFromFirstSound();
-        ASSERT_TRUE(TDriverHarness::WaitFor([&] { return tap.Frames() >= 48000; }, 30s));  // past the fade-in
-        before = hooks.Statistics();
-        tap.Record();
-        ASSERT_TRUE(TDriverHarness::WaitFor([&] { return tap.Frames() >= 20 * 48000; }, 120s));
+        ASSERT_TRUE(TDriverHarness::WaitFor([&] { return tap.Frames() >= FRate; }, 30s));  // past the fade-in
+        tap.CountAgainst([&] { return static_cast<uint64_t>(hooks.Statistics().Blocks); });
+        const int recordings = RecordWithoutGaps(tap, 20 * size_t{FRate}, [&] {
+            before = hooks.Statistics();
+            tap.Record();
+        }, 120);
         after = hooks.Statistics();
+        ASSERT_GT(recordings, 0);
+        EXPECT_EQ(tap.Gaps(), 0) << "cycles lost or doubled in " << recordings << " recordings";
+        RecordProperty("recordings", recordings);
     }
     rig.Stop();
     EXPECT_EQ(rig.Host().BlockFaultCount(), 0u);
-    EXPECT_GE(after.Blocks - before.Blocks, 20 * 48000 / 1024) << "the capture's cycles all ran our driver";
-    const double periodNs = 1024 / 48000.0 * 1e9;
+    EXPECT_GE(after.Blocks - before.Blocks, 20 * FRate / FPeriod) << "the capture's cycles all ran our driver";
+    const double periodNs = double(FPeriod) / FRate * 1e9;
     EXPECT_LT(static_cast<double>(after.MaxCallbackCpuNanoseconds), 0.5 * periodNs)
         << "worst callback CPU time " << after.MaxCallbackCpuNanoseconds / 1000 << " us";
     RecordProperty("worst_callback_cpu_us", static_cast<int>(after.MaxCallbackCpuNanoseconds / 1000));
     RecordProperty("xruns_while_not_freewheeling", static_cast<int>(after.Xruns));
 
-    const size_t n = 20 * 48000;
-    for (int k = 0; k < 8; ++k) {
+    const size_t n = 20 * size_t{FRate};
+    for (int k = 0; k < FOutputs; ++k) {
         const float* samples = tap.Samples(k);
-        EXPECT_NEAR(ToDb(GoertzelAmplitude(samples, n, frequencies[k], 48000)), ToDb(gains[k]), 0.01)
+        EXPECT_NEAR(ToDb(GoertzelAmplitude(samples, n, frequencies[k], FRate)), ToDb(gains[k]), 0.01)
             << "output " << k + 1;
         EXPECT_NEAR(ToDb(Rms(samples, n) * std::sqrt(2.0)), ToDb(gains[k]), 0.01)
             << "output " << k + 1 << ": nothing but its sine over the whole capture";

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -62,10 +63,14 @@ void TJackTap::RecordFromFirstSound() { Request(true); }
 
 int TJackTap::Process(jack_nframes_t frames, void* self) noexcept {
     auto& tap = *static_cast<TJackTap*>(self);
+    tap.FCycles.fetch_add(1, std::memory_order_release);
     const uint32_t requested = tap.FRequested.load(std::memory_order_acquire);
     if (requested != tap.FStarted.load(std::memory_order_relaxed)) {
+        // A new recording starts here, on the tap's own thread, so no cycle mixes old and new frames.
         tap.FFrames.store(0, std::memory_order_relaxed);
         tap.FWaitForSound = tap.FRequestFromFirstSound.load(std::memory_order_relaxed);
+        tap.FFirstCycle = true;
+        tap.FGaps = 0;
         tap.FRecording = true;
         tap.FStarted.store(requested, std::memory_order_release);
     }
@@ -79,6 +84,12 @@ int TJackTap::Process(jack_nframes_t frames, void* self) noexcept {
     }
     const size_t at = tap.FFrames.load(std::memory_order_relaxed);
     const size_t room = tap.FSamples.empty() ? 0 : tap.FSamples[0].size();
+    if (tap.FBlocks && at < room) {
+        const uint64_t blocks = tap.FBlocks();
+        if (!tap.FFirstCycle && blocks != tap.FLastBlocks + 1) ++tap.FGaps;
+        tap.FLastBlocks = blocks;
+        tap.FFirstCycle = false;
+    }
     const size_t count = std::min<size_t>(frames - skip, room - at);
     for (size_t port = 0; port < tap.FPorts.size(); ++port) {
         const auto* source = static_cast<const float*>(jack_port_get_buffer(tap.FPorts[port], frames));
@@ -93,27 +104,111 @@ int TJackTap::Xrun(void* self) noexcept {
     return 0;
 }
 
-TFreewheel::TFreewheel(jack_client_t* client) : FClient(client) {
+int RecordWithoutGaps(TJackTap& tap, size_t frames, const std::function<void()>& record, int limitSeconds,
+                      int tries) {
+    const int limit = OnPipeWire() ? tries : 1;
+    for (int attempt = 1; attempt <= limit; ++attempt) {
+        record();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
+        while (tap.Frames() < frames) {
+            if (std::chrono::steady_clock::now() > end) return 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (tap.Gaps() == 0) return attempt;
+    }
+    return limit;
+}
+
+TFreewheel::TFreewheel(const TJackTap& tap) : FClient(tap.Client()) {
     FOk = FClient && jack_set_freewheel(FClient, 1) == 0;
+    if (!FOk) return;
+    // Past the switch: the server's call returns before the mode has changed, and cycles in freewheel
+    // follow each other at once, so a few of them take no noticeable time.
+    const uint64_t before = tap.Cycles();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (tap.Cycles() < before + kSettlingCycles) {
+        if (std::chrono::steady_clock::now() > end) {
+            FOk = false;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 TFreewheel::~TFreewheel() {
     if (FOk) jack_set_freewheel(FClient, 0);
 }
 
+bool OnPipeWire() {
+    const char* server = std::getenv("QUENTHAL_TEST_AUDIO_SERVER");
+    return server && std::string(server) == "pipewire";
+}
+
+namespace {
+std::vector<std::string> PortNames(jack_client_t* client, unsigned long flags) {
+    std::vector<std::string> names;
+    const char** ports = jack_get_ports(client, nullptr, JACK_DEFAULT_AUDIO_TYPE, flags);
+    if (!ports) return names;
+    for (const char** port = ports; *port; ++port) names.emplace_back(*port);
+    jack_free(ports);
+    return names;
+}
+
+uint32_t WorstLatency(jack_client_t* client, const std::vector<std::string>& ports, jack_latency_callback_mode_t mode) {
+    jack_nframes_t worst = 0;
+    for (const auto& name : ports) {
+        if (jack_port_t* port = jack_port_by_name(client, name.c_str())) {
+            jack_latency_range_t range{};
+            jack_port_get_latency_range(port, mode, &range);
+            worst = std::max(worst, range.max);
+        }
+    }
+    return worst;
+}
+}  // namespace
+
+TJackServerShape TJackServerShape::Of(jack_client_t* client) {
+    TJackServerShape shape;
+    shape.Rate = jack_get_sample_rate(client);
+    shape.Period = jack_get_buffer_size(client);
+    shape.PlaybackPorts = PortNames(client, JackPortIsPhysical | JackPortIsInput);
+    shape.CapturePorts = PortNames(client, JackPortIsPhysical | JackPortIsOutput);
+    if (!shape.PlaybackPorts.empty()) {
+        const std::string first = shape.PlaybackPorts.front().substr(0, shape.PlaybackPorts.front().find(':'));
+        for (const auto& port : shape.PlaybackPorts)
+            if (port.substr(0, port.find(':')) == first) shape.DefaultDevicePorts.push_back(port);
+    }
+    shape.PlaybackLatency = WorstLatency(client, shape.DefaultDevicePorts, JackPlaybackLatency);
+    shape.CaptureLatency = WorstLatency(client, shape.CapturePorts, JackCaptureLatency);
+    return shape;
+}
+
 bool TPrivateJackServer::Start(int playbackPorts) {
     Stop(SIGTERM);
-    std::vector<std::string> args = {"jackd", "-n", FName, "--no-realtime", "-d", "dummy", "-r", "48000",
-                                     "-p", "1024", "-P", std::to_string(playbackPorts)};
+    std::vector<std::string> args;
+    std::vector<std::string> environment;
+    for (char** variable = environ; *variable; ++variable) environment.emplace_back(*variable);
+    if (OnPipeWire()) {
+        const char* conf = std::getenv("QUENTHAL_PIPEWIRE_CONF");
+        if (!conf) return false;
+        args = {"pipewire", "-c", conf};
+        environment.push_back("PIPEWIRE_CORE=" + FName);
+    } else {
+        args = {"jackd", "-n", FName, "--no-realtime", "-d", "dummy", "-r", "48000",
+                "-p", "1024", "-P", std::to_string(playbackPorts)};
+        environment.emplace_back("JACK_NO_AUDIO_RESERVATION=1");
+    }
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
-    setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
+    std::vector<char*> envp;
+    for (auto& variable : environment) envp.push_back(variable.data());
+    envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    const int spawned = posix_spawnp(&FPid, "jackd", &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&FPid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         FPid = -1;

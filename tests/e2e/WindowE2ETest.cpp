@@ -241,7 +241,7 @@ TEST(WindowJackTest, TheSinePagePlaysThroughTheJackServer) {
     ASSERT_TRUE(tap.Connect(ports));
     {
         // Freewheel: every cycle runs, so the capture cannot miss a block however late threads wake.
-        TFreewheel freewheel(tap.Client());
+        TFreewheel freewheel(tap);
         ASSERT_TRUE(freewheel.Ok());
         // Well past the fade-in: the recording starts a second of audio after the sound.
         tap.RecordFromFirstSound();
