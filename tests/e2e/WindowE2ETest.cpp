@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -220,6 +221,22 @@ TEST(WindowWavTest, AChangedPageWhilePlayingRestartsWithTheNewRenderer) {
     EXPECT_EQ(data[16384 * 2 + 100], data[16384 * 2 + 101]) << "white noise is the same on every output";
 }
 
+// One second of what the window plays through JACK, a second after its first sound (well past the
+// fade-in), in freewheel mode: every cycle runs however late threads wake. Our block count is checked
+// in every recorded cycle; PipeWire's freewheel may still skip a cycle under load, so it gets a few
+// recordings (jackd one).
+bool CaptureSecondAfterFadeIn(TWindowMachine& m, TJackTap& tap) {
+    TFreewheel freewheel(tap);
+    if (!freewheel.Ok()) return false;
+    tap.RecordFromFirstSound();
+    if (!TDriverHarness::WaitFor([&] { return tap.Frames() >= 48000; }, 30s)) return false;
+    const TModuleHooks& hooks = m.Hooks(kJack);
+    tap.CountAgainst([&hooks] { return static_cast<uint64_t>(hooks.Statistics().Blocks); });
+    const int recordings = RecordWithoutGaps(tap, 48000, [&] { tap.Record(); });
+    EXPECT_EQ(tap.Gaps(), 0) << "cycles lost or doubled in " << recordings << " recordings";
+    return recordings > 0;
+}
+
 // JACK: captured in freewheel mode, where no block can be missed.
 TEST(WindowJackTest, TheSinePagePlaysThroughTheJackServer) {
     ASSERT_TRUE(TJackTap(0, 0).Ok()) << "no JACK server: run the suite through tools/lib/with-audio-servers";
@@ -239,22 +256,54 @@ TEST(WindowJackTest, TheSinePagePlaysThroughTheJackServer) {
     for (int k = 1; k <= outputs; ++k) ports.push_back("Quenthal:out_" + std::to_string(k));
     TJackTap tap(outputs, 1.0);
     ASSERT_TRUE(tap.Connect(ports));
-    {
-        // Freewheel: every cycle runs, so the capture cannot miss a block however late threads wake.
-        TFreewheel freewheel(tap);
-        ASSERT_TRUE(freewheel.Ok());
-        // Well past the fade-in: the recording starts a second of audio after the sound.
-        tap.RecordFromFirstSound();
-        ASSERT_TRUE(TDriverHarness::WaitFor([&] { return tap.Frames() >= 48000; }, 30s));
-        tap.Record();
-        ASSERT_TRUE(TDriverHarness::WaitFor([&] { return tap.Frames() >= 48000; }, 30s));
-    }
+    ASSERT_TRUE(CaptureSecondAfterFadeIn(m, tap));
     m.C().sbStart.UserClick();
     EXPECT_FALSE(window.ASIOHost().Active());
     const double level = static_cast<float>(window.Core().FMainGainL.load()) * TGeneratorCore::kNewGeneratorGain;
     for (int k = 0; k < outputs; ++k) {
         EXPECT_NEAR(ToDb(GoertzelAmplitude(tap.Samples(k), 48000, frequencies[k], 48000)), ToDb(level), 0.05) << k;
         EXPECT_NEAR(ToDb(Rms(tap.Samples(k), 48000) * std::sqrt(2.0)), ToDb(level), 0.05) << k;
+    }
+}
+
+}  // namespace
+}  // namespace quenthal::test
+
+namespace quenthal::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A factory key applied as a double-click applies it: its outputs play their own frequencies at the
+// key's levels through the JACK server, captured in freewheel mode.
+TEST(WindowJackTest, AFactoryKeyPlaysItsFrequenciesAndLevels) {
+    ASSERT_TRUE(TJackTap(0, 0).Ok()) << "no JACK server: run the suite through tools/lib/with-audio-servers";
+    TWindowMachine m;
+    TFmGenerator& window = m.Open(kJack, 48000);
+    ASSERT_TRUE(m.Dialogs.Records().empty()) << m.Dialogs.MessageTexts().front();
+    const TSpeichertaste& key = window.PresetTables->PresetTable.ArrSpeichertasten[0];  // "1k & 2k"
+    ASSERT_EQ(SignalKindOf(key), SignalKind::Sine);
+    const int outputs = std::min(OutputCountOf(key), static_cast<int>(window.Core().ChannelCount()));
+    ASSERT_GE(outputs, 2);
+    m.C().rzListViewSpeichertasten.UserSelectItem(0);
+    m.C().rzListViewSpeichertasten.UserDblClick();
+    EXPECT_TRUE(m.Dialogs.Records().empty()) << m.Dialogs.MessageTexts().front();
+    m.C().sbStart.UserClick();
+    ASSERT_TRUE(window.ASIOHost().Active());
+    std::vector<std::string> ports;
+    for (int k = 1; k <= outputs; ++k) ports.push_back("Quenthal:out_" + std::to_string(k));
+    TJackTap tap(outputs, 1.0);
+    ASSERT_TRUE(tap.Connect(ports));
+    ASSERT_TRUE(CaptureSecondAfterFadeIn(m, tap));
+    m.C().sbStart.UserClick();
+    // The master gain follows the slider, on the key's gain rounded to 0.1 dB.
+    const double master = static_cast<float>(window.Core().FMainGainL.load());
+    EXPECT_NEAR(ToDb(master), ToDb(key.dMasterGain), 0.05);
+    for (int k = 0; k < outputs; ++k) {
+        const TSignalSlot& slot = key.ArrOutput[static_cast<size_t>(k)].ArrSlot[0];
+        const double level = master * static_cast<float>(slot.dGain);
+        EXPECT_NEAR(ToDb(GoertzelAmplitude(tap.Samples(k), 48000, slot.dFrequency, 48000)), ToDb(level), 0.05) << k;
+        EXPECT_NEAR(ToDb(Rms(tap.Samples(k), 48000) * std::sqrt(2.0)), ToDb(level), 0.05) << "nothing else on " << k;
     }
 }
 
