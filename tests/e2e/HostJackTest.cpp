@@ -109,14 +109,25 @@ TEST_F(HostJackTest, TheFadeInRisesFromMinus90dBInSteadyStepsOfTheEightOutputs) 
     rig.Core().FFadeGain.store(0.0);
     TJackTap tap(1, 2.0);
     ASSERT_TRUE(tap.Connect(QuenthalPorts(1)));
+    const auto& hooks = rig.Hooks(kJack);
+    tap.CountAgainst([&] { return static_cast<uint64_t>(hooks.Statistics().Blocks); });
     {
-        // The recording begins with the fade's first sample, whenever the fade begins.
         TFreewheel freewheel(tap);
         ASSERT_TRUE(freewheel.Ok());
-        tap.RecordFromFirstSound();
-        rig.Core().FFadeDirection.store(TFadeDirection::fdUp);
-        rig.Core().FFadeGain.store(TGeneratorCore::kFadeInStartGain);
-        ASSERT_TRUE(TDriverHarness::WaitFor([&] { return tap.Frames() >= 2 * FRate; }, 30s));
+        // The recording begins with the fade's first sample, whenever the fade begins. A recording in
+        // which a cycle was lost or run twice (PipeWire's freewheel, under load) fades in again from
+        // silence.
+        const int recordings = RecordWithoutGaps(tap, 2 * FRate, [&] {
+            rig.Core().FFadeDirection.store(TFadeDirection::fdNone);
+            rig.Core().FFadeGain.store(0.0);
+            const uint64_t silentFrom = tap.Cycles() + 4;
+            while (tap.Cycles() < silentFrom) std::this_thread::sleep_for(1ms);
+            tap.RecordFromFirstSound();
+            rig.Core().FFadeDirection.store(TFadeDirection::fdUp);
+            rig.Core().FFadeGain.store(TGeneratorCore::kFadeInStartGain);
+        });
+        ASSERT_GT(recordings, 0);
+        EXPECT_EQ(tap.Gaps(), 0) << "cycles lost or doubled in " << recordings << " recordings";
     }
     rig.Stop();
 
