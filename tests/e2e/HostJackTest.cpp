@@ -79,7 +79,7 @@ TEST_F(HostJackTest, EachOutputPlaysItsOwnFrequencyAtItsOwnLevel) {
         tap.CountAgainst([&] { return static_cast<uint64_t>(hooks.Statistics().Blocks); });
         const int recordings = RecordWithoutGaps(tap, FRate, [&] { tap.Record(); });
         ASSERT_GT(recordings, 0);
-        EXPECT_EQ(tap.Gaps(), 0) << "cycles lost or doubled in " << recordings << " recordings";
+        QUENTHAL_EXPECT_WHOLE_RECORDING(tap, recordings);
         RecordProperty("recordings", recordings);
     }
     rig.Stop();
@@ -127,7 +127,7 @@ TEST_F(HostJackTest, TheFadeInRisesFromMinus90dBInSteadyStepsOfTheEightOutputs) 
             rig.Core().FFadeGain.store(TGeneratorCore::kFadeInStartGain);
         });
         ASSERT_GT(recordings, 0);
-        EXPECT_EQ(tap.Gaps(), 0) << "cycles lost or doubled in " << recordings << " recordings";
+        QUENTHAL_EXPECT_WHOLE_RECORDING(tap, recordings);
     }
     rig.Stop();
 
@@ -183,7 +183,7 @@ TEST_F(HostJackTest, EveryCycleOfTwentySecondsReachesOurCallbackOnEightOutputs) 
         }, 120);
         after = hooks.Statistics();
         ASSERT_GT(recordings, 0);
-        EXPECT_EQ(tap.Gaps(), 0) << "cycles lost or doubled in " << recordings << " recordings";
+        QUENTHAL_EXPECT_WHOLE_RECORDING(tap, recordings);
         RecordProperty("recordings", recordings);
     }
     rig.Stop();

@@ -113,7 +113,7 @@ TEST_F(JackDriverTest, BlocksAlternateHalvesWithTimeInfoAndReachThePlaybackPorts
         tap.CountAgainst([&] { return static_cast<uint64_t>(harness.BlockCount()); });
         const int recordings = RecordWithoutGaps(tap, FShape.Rate, [&] { tap.RecordFromFirstSound(); });
         ASSERT_GT(recordings, 0);
-        EXPECT_EQ(tap.Gaps(), 0) << "cycles lost or doubled in " << recordings << " recordings";
+        QUENTHAL_EXPECT_WHOLE_RECORDING(tap, recordings);
         RecordProperty("recordings", recordings);
     }
     // Deactivated only after the freewheel: jackd leaves a client that deactivates while freewheeling
@@ -307,7 +307,13 @@ TEST_F(JackDriverTest, OutputsAreThePortsOfOneDeviceTheDefaultOrTheChosenOneOrAl
         ASSERT_EQ(harness.Driver().Start(), kAsioOK);
         // A connection shows in the graph from the server's next cycle on.
         const auto wired = [&](size_t i) { return ConnectionsOf(probe.Client(), static_cast<int>(i + 1)); };
-        TDriverHarness::WaitFor([&] { return !c.Ports.empty() && wired(c.Ports.size() - 1).size() == 1; }, 10s);
+        // Waits for these very connections: the last driver's may still show for a moment on PipeWire.
+        const auto allWired = [&] {
+            for (size_t i = 0; i < c.Ports.size(); ++i)
+                if (wired(i) != std::vector<std::string>{c.Ports[i]}) return false;
+            return true;
+        };
+        TDriverHarness::WaitFor(allWired, 10s);
         for (size_t i = 0; i < c.Ports.size(); ++i)
             EXPECT_EQ(wired(i), std::vector<std::string>{c.Ports[i]})
                 << "out_" << i + 1 << " goes to the device's port " << i + 1 << " and nowhere else";
@@ -327,7 +333,7 @@ TEST_F(JackDriverTest, OutputsAreThePortsOfOneDeviceTheDefaultOrTheChosenOneOrAl
         ASSERT_EQ(harness.CreateBuffers(FPeriod), kAsioOK);
         ASSERT_EQ(harness.Driver().Start(), kAsioOK);
         const std::vector<std::string> first(1, portsOf(devices[1]).front());
-        TDriverHarness::WaitFor([&] { return !ConnectionsOf(probe.Client(), 1).empty(); }, 10s);
+        TDriverHarness::WaitFor([&] { return ConnectionsOf(probe.Client(), 1) == first; }, 10s);
         EXPECT_EQ(ConnectionsOf(probe.Client(), 1), first);
         harness.ReleaseDriver();
     }

@@ -70,7 +70,7 @@ private:
 // mode a client's cycle is sometimes skipped or run twice under load, which jackd never does.
 // Returns the number of recordings made, 0 when one did not end within the time limit.
 int RecordWithoutGaps(TJackTap& tap, size_t frames, const std::function<void()>& record, int limitSeconds = 30,
-                      int tries = 3);
+                      int tries = 6);
 
 // The server in freewheel mode while it lives: every client runs every cycle, as fast as the machine
 // allows and never against a deadline, so no block can be missed however late a thread wakes.
@@ -93,6 +93,16 @@ private:
 // True when tools/lib/with-audio-servers --pipewire runs the suite: JACK clients reach a private
 // PipeWire through its libjack.
 bool OnPipeWire();
+
+// After RecordWithoutGaps, in a test body: on jackd a lost or doubled cycle fails the test; on
+// PipeWire, whose freewheel may skip or repeat a client's cycle under load, a capture that still had a
+// gap after every try is skipped with the reason, so content is only ever judged on a whole recording.
+#define QUENTHAL_EXPECT_WHOLE_RECORDING(tap, recordings)                                                    \
+    do {                                                                                                    \
+        if (OnPipeWire() && (tap).Gaps() > 0)                                                               \
+            GTEST_SKIP() << "PipeWire lost or doubled a cycle in each of " << (recordings) << " recordings"; \
+        EXPECT_EQ((tap).Gaps(), 0) << "cycles lost or doubled in " << (recordings) << " recordings";         \
+    } while (0)
 
 // What the server offers, asked of the server itself rather than assumed: the period, the rate, the
 // physical ports (in the server's order) and the worst latency their ranges give.

@@ -225,16 +225,15 @@ TEST(WindowWavTest, AChangedPageWhilePlayingRestartsWithTheNewRenderer) {
 // fade-in), in freewheel mode: every cycle runs however late threads wake. Our block count is checked
 // in every recorded cycle; PipeWire's freewheel may still skip a cycle under load, so it gets a few
 // recordings (jackd one).
-bool CaptureSecondAfterFadeIn(TWindowMachine& m, TJackTap& tap) {
+// Returns the number of recordings made, 0 when the capture did not complete.
+int CaptureSecondAfterFadeIn(TWindowMachine& m, TJackTap& tap) {
     TFreewheel freewheel(tap);
-    if (!freewheel.Ok()) return false;
+    if (!freewheel.Ok()) return 0;
     tap.RecordFromFirstSound();
-    if (!TDriverHarness::WaitFor([&] { return tap.Frames() >= 48000; }, 30s)) return false;
+    if (!TDriverHarness::WaitFor([&] { return tap.Frames() >= 48000; }, 30s)) return 0;
     const TModuleHooks& hooks = m.Hooks(kJack);
     tap.CountAgainst([&hooks] { return static_cast<uint64_t>(hooks.Statistics().Blocks); });
-    const int recordings = RecordWithoutGaps(tap, 48000, [&] { tap.Record(); });
-    EXPECT_EQ(tap.Gaps(), 0) << "cycles lost or doubled in " << recordings << " recordings";
-    return recordings > 0;
+    return RecordWithoutGaps(tap, 48000, [&] { tap.Record(); });
 }
 
 // JACK: captured in freewheel mode, where no block can be missed.
@@ -256,7 +255,9 @@ TEST(WindowJackTest, TheSinePagePlaysThroughTheJackServer) {
     for (int k = 1; k <= outputs; ++k) ports.push_back("Quenthal:out_" + std::to_string(k));
     TJackTap tap(outputs, 1.0);
     ASSERT_TRUE(tap.Connect(ports));
-    ASSERT_TRUE(CaptureSecondAfterFadeIn(m, tap));
+    const int recordings = CaptureSecondAfterFadeIn(m, tap);
+    ASSERT_GT(recordings, 0);
+    QUENTHAL_EXPECT_WHOLE_RECORDING(tap, recordings);
     m.C().sbStart.UserClick();
     EXPECT_FALSE(window.ASIOHost().Active());
     const double level = static_cast<float>(window.Core().FMainGainL.load()) * TGeneratorCore::kNewGeneratorGain;
@@ -294,7 +295,9 @@ TEST(WindowJackTest, AFactoryKeyPlaysItsFrequenciesAndLevels) {
     for (int k = 1; k <= outputs; ++k) ports.push_back("Quenthal:out_" + std::to_string(k));
     TJackTap tap(outputs, 1.0);
     ASSERT_TRUE(tap.Connect(ports));
-    ASSERT_TRUE(CaptureSecondAfterFadeIn(m, tap));
+    const int recordings = CaptureSecondAfterFadeIn(m, tap);
+    ASSERT_GT(recordings, 0);
+    QUENTHAL_EXPECT_WHOLE_RECORDING(tap, recordings);
     m.C().sbStart.UserClick();
     // The master gain follows the slider, on the key's gain rounded to 0.1 dB.
     const double master = static_cast<float>(window.Core().FMainGainL.load());
