@@ -76,14 +76,27 @@ void TCustomAsioHost::SetPreventClipping(TPreventClipping value) {
     PreventClippingChanged();
 }
 
+// A running block reads its plan's precision first and then that precision's handler. So a handler
+// that is added is stored before the plan changes, and one that is removed goes only after the new
+// plan is out: no block ever finds its plan's handler missing and plays a silent block.
 void TCustomAsioHost::SetOnBufferSwitch32(const TBufferSwitchEvent32& handler) {
+    if (handler || FOnBufferSwitch64.Assigned()) {
+        FOnBufferSwitch32.Store(handler);
+        UpdateConvertMethod();
+        return;
+    }
+    SetConvertMethod(TConvertMethod::cmNone);
     FOnBufferSwitch32.Store(handler);
-    UpdateConvertMethod();
 }
 
 void TCustomAsioHost::SetOnBufferSwitch64(const TBufferSwitchEvent64& handler) {
+    if (handler) {
+        FOnBufferSwitch64.Store(handler);
+        UpdateConvertMethod();
+        return;
+    }
+    SetConvertMethod(FOnBufferSwitch32.Assigned() ? TConvertMethod::cm32 : TConvertMethod::cmNone);
     FOnBufferSwitch64.Store(handler);
-    UpdateConvertMethod();
 }
 
 namespace {
