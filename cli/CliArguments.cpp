@@ -81,9 +81,9 @@ std::vector<std::string> SplitOn(const std::string& text, char separator) {
     return parts;
 }
 
-std::vector<std::string> Groups(const std::string& spec) {
+std::vector<std::string> Groups(const std::string& text) {
     std::vector<std::string> groups;
-    std::istringstream stream(spec);
+    std::istringstream stream(text);
     std::string group;
     while (stream >> group) groups.push_back(group);
     return groups;
@@ -98,10 +98,10 @@ std::pair<int32_t, std::string> OutputGroup(const std::string& group, const std:
     return {WholeNumber(out, option + " output", 1, 256), group.substr(colon + 1)};
 }
 
-std::vector<TSineOutput> ParseSine(const std::string& spec) {
+std::vector<TSineOutput> ParseSine(const std::string& text) {
     std::vector<TSineOutput> outputs;
     std::set<int32_t> seen;
-    const auto groups = Groups(spec);
+    const auto groups = Groups(text);
     if (groups.empty()) throw EUsage("--sine: empty, expected \"OUT:FREQ@DB[,FREQ@DB...] ...\"");
     for (const auto& group : groups) {
         auto [output, rest] = OutputGroup(group, "--sine");
@@ -122,10 +122,10 @@ std::vector<TSineOutput> ParseSine(const std::string& spec) {
     return outputs;
 }
 
-std::vector<TSquareOutput> ParseSquare(const std::string& spec) {
+std::vector<TSquareOutput> ParseSquare(const std::string& text) {
     std::vector<TSquareOutput> outputs;
     std::set<int32_t> seen;
-    const auto groups = Groups(spec);
+    const auto groups = Groups(text);
     if (groups.empty()) throw EUsage("--square: empty, expected \"OUT:FREQ@DB/RATIO% ...\"");
     for (const auto& group : groups) {
         auto [output, rest] = OutputGroup(group, "--square");
@@ -151,19 +151,19 @@ std::vector<TSquareOutput> ParseSquare(const std::string& spec) {
     return outputs;
 }
 
-TSweepSpec ParseSweep(const std::string& spec) {
-    const std::string where = "--sweep \"" + spec + "\"";
-    const auto dash = spec.find('-');
-    const auto at = spec.find('@');
-    const auto slash = spec.rfind('/');
+TSweepSetting ParseSweep(const std::string& text) {
+    const std::string where = "--sweep \"" + text + "\"";
+    const auto dash = text.find('-');
+    const auto at = text.find('@');
+    const auto slash = text.rfind('/');
     if (dash == std::string::npos || at == std::string::npos || slash == std::string::npos || !(dash < at && at < slash))
         throw EUsage(where + ": expected START-STOP@DB/SECONDS");
-    TSweepSpec sweep;
-    sweep.iStart = WholeNumber(spec.substr(0, dash), where + ": start frequency", 10, 10000000);
-    sweep.iStop = WholeNumber(spec.substr(dash + 1, at - dash - 1), where + ": stop frequency", 10, 10000000);
+    TSweepSetting sweep;
+    sweep.iStart = WholeNumber(text.substr(0, dash), where + ": start frequency", 10, 10000000);
+    sweep.iStop = WholeNumber(text.substr(dash + 1, at - dash - 1), where + ": stop frequency", 10, 10000000);
     if (sweep.iStop <= sweep.iStart) throw EUsage(where + ": the stop frequency must lie above the start");
-    sweep.GainDb = GainDb(spec.substr(at + 1, slash - at - 1), where);
-    sweep.iSeconds = WholeNumber(spec.substr(slash + 1), where + ": duration", 1, 30);
+    sweep.GainDb = GainDb(text.substr(at + 1, slash - at - 1), where);
+    sweep.iSeconds = WholeNumber(text.substr(slash + 1), where + ": duration", 1, 30);
     return sweep;
 }
 

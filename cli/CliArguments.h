@@ -45,7 +45,7 @@ struct TSquareOutput {
     int32_t iRatioPercent = 50;  // 5 .. 95
 };
 
-struct TSweepSpec {
+struct TSweepSetting {
     int32_t iStart = 20;
     int32_t iStop = 20000;
     TNumber GainDb;
@@ -58,7 +58,7 @@ struct TSignal {
     int32_t iPresetKey = 0;  // 1 .. 32
     std::vector<TSineOutput> Sines;
     std::vector<TSquareOutput> Squares;
-    TSweepSpec Sweep;
+    TSweepSetting Sweep;
     TNumber NoiseGainDb;
     bool boTriangular = false;
     std::optional<TNumber> MasterDb;         // 0 .. -90, one decimal

@@ -104,7 +104,7 @@ void EnterSquares(TCliWindow& w, const TSignal& signal) {
 }
 
 // Typed so that the page's own check (start below stop) never has to move either value.
-void EnterSweep(TCliWindow& w, const TSweepSpec& sweep) {
+void EnterSweep(TCliWindow& w, const TSweepSetting& sweep) {
     auto& c = w.C();
     w.SelectPage(c.tsSweep1);
     const std::string start = std::to_string(sweep.iStart), stop = std::to_string(sweep.iStop);

@@ -33,12 +33,12 @@ TPanelKey TPanelKey::Integer(std::string name, int64_t low, int64_t high, int64_
 
 TPanelKey TPanelKey::Choice(std::string name, const std::vector<std::pair<std::string, std::string>>& items,
                             std::string value) {
-    std::string spec;
+    std::string choices;
     for (const auto& [itemValue, label] : items) {
-        if (!spec.empty()) spec += '|';
-        spec += itemValue + "=" + label;
+        if (!choices.empty()) choices += '|';
+        choices += itemValue + "=" + label;
     }
-    return {std::move(name), "choice", std::move(spec), std::move(value)};
+    return {std::move(name), "choice", std::move(choices), std::move(value)};
 }
 
 TPanelKey TPanelKey::Text(std::string name, std::string value) {
@@ -53,7 +53,7 @@ std::vector<std::string> PanelArguments(const TPanelRequest& request) {
     std::vector<std::string> arguments{"--detach", "--ini", request.IniPath, "--section", request.Section,
                                        "--title", request.Title};
     for (const TPanelKey& key : request.Keys)
-        arguments.insert(arguments.end(), {"--key", key.Name, key.Kind, key.Spec, key.Value});
+        arguments.insert(arguments.end(), {"--key", key.Name, key.Kind, key.Allowed, key.Value});
     return arguments;
 }
 

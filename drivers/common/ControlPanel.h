@@ -21,7 +21,7 @@ inline constexpr const char* kPanelProgramName = "quenthal-driver-panel";
 struct TPanelKey {
     std::string Name;
     std::string Kind;   // "integer", "choice", "text" or "file"
-    std::string Spec;   // integer "low..high"; choice "value=label|value=label"; file a dialog filter
+    std::string Allowed;   // integer "low..high"; choice "value=label|value=label"; file a dialog filter
     std::string Value;
 
     static TPanelKey Integer(std::string name, int64_t low, int64_t high, int64_t value);
@@ -39,7 +39,7 @@ struct TPanelRequest {
 };
 
 // The panel's command line after the program name:
-//   --detach --ini PATH --section NAME --title TEXT {--key NAME KIND SPEC VALUE}
+//   --detach --ini PATH --section NAME --title TEXT {--key NAME KIND ALLOWED VALUE}
 std::vector<std::string> PanelArguments(const TPanelRequest& request);
 
 // What the spawn decision looks at, so it can be judged without touching the process.

@@ -16,22 +16,22 @@ std::optional<int64_t> WholeNumber(const std::string& text) {
     return value;
 }
 
-bool ParseRange(const std::string& spec, TPanelField& field) {
-    const auto dots = spec.find("..");
+bool ParseRange(const std::string& text, TPanelField& field) {
+    const auto dots = text.find("..");
     if (dots == std::string::npos) return false;
-    const auto low = WholeNumber(spec.substr(0, dots));
-    const auto high = WholeNumber(spec.substr(dots + 2));
+    const auto low = WholeNumber(text.substr(0, dots));
+    const auto high = WholeNumber(text.substr(dots + 2));
     if (!low || !high || *low > *high) return false;
     field.Low = *low;
     field.High = *high;
     return true;
 }
 
-bool ParseChoices(const std::string& spec, TPanelField& field) {
+bool ParseChoices(const std::string& text, TPanelField& field) {
     size_t begin = 0;
-    while (begin <= spec.size()) {
-        const size_t end = std::min(spec.find('|', begin), spec.size());
-        const std::string item = spec.substr(begin, end - begin);
+    while (begin <= text.size()) {
+        const size_t end = std::min(text.find('|', begin), text.size());
+        const std::string item = text.substr(begin, end - begin);
         const auto equals = item.find('=');
         if (equals == std::string::npos)
             field.Choices.emplace_back(item, item);
@@ -39,10 +39,10 @@ bool ParseChoices(const std::string& spec, TPanelField& field) {
             field.Choices.emplace_back(item.substr(0, equals), item.substr(equals + 1));
         begin = end + 1;
     }
-    return !spec.empty();
+    return !text.empty();
 }
 
-std::optional<TPanelField> ParseField(const std::string& name, const std::string& kind, const std::string& spec,
+std::optional<TPanelField> ParseField(const std::string& name, const std::string& kind, const std::string& text,
                                       const std::string& value) {
     TPanelField field;
     field.Name = name;
@@ -50,15 +50,15 @@ std::optional<TPanelField> ParseField(const std::string& name, const std::string
     if (name.empty() || name.find_first_of("=[]\r\n") != std::string::npos) return std::nullopt;
     if (kind == "integer") {
         field.Kind = TPanelFieldKind::Integer;
-        if (!ParseRange(spec, field)) return std::nullopt;
+        if (!ParseRange(text, field)) return std::nullopt;
     } else if (kind == "choice") {
         field.Kind = TPanelFieldKind::Choice;
-        if (!ParseChoices(spec, field)) return std::nullopt;
+        if (!ParseChoices(text, field)) return std::nullopt;
     } else if (kind == "text") {
         field.Kind = TPanelFieldKind::Text;
     } else if (kind == "file") {
         field.Kind = TPanelFieldKind::File;
-        field.Filter = spec;
+        field.Filter = text;
     } else {
         return std::nullopt;
     }
@@ -82,7 +82,7 @@ std::optional<TPanelSchema> ParsePanelArguments(const std::vector<std::string>& 
             std::string& target = option == "--ini" ? schema.IniPath : option == "--section" ? schema.Section : schema.Title;
             target = arguments[++i];
         } else if (option == "--key") {
-            if (left < 4) return fail("--key needs NAME KIND SPEC VALUE");
+            if (left < 4) return fail("--key needs NAME KIND ALLOWED VALUE");
             const auto field = ParseField(arguments[i + 1], arguments[i + 2], arguments[i + 3], arguments[i + 4]);
             if (!field) return fail("bad key description: " + arguments[i + 1] + " " + arguments[i + 2] + " " + arguments[i + 3]);
             schema.Fields.push_back(*field);

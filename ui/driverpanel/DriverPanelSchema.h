@@ -31,8 +31,8 @@ struct TPanelSchema {
 };
 
 // The program's arguments (without the program name):
-//   [--detach] --ini PATH --section NAME [--title TEXT] {--key NAME KIND SPEC VALUE}
-// KIND is integer (SPEC "low..high"), choice (SPEC "value=label|value=label"), text or file (SPEC a
+//   [--detach] --ini PATH --section NAME [--title TEXT] {--key NAME KIND ALLOWED VALUE}
+// KIND is integer (ALLOWED "low..high"), choice (ALLOWED "value=label|value=label"), text or file (ALLOWED a
 // dialog filter). nullopt with errorText set on anything else.
 std::optional<TPanelSchema> ParsePanelArguments(const std::vector<std::string>& arguments, std::string* errorText);
 
