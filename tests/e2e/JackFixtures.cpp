@@ -214,7 +214,8 @@ bool TPrivateJackServer::Start(int playbackPorts) {
         FPid = -1;
         return false;
     }
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    // Only a guard against a server that never comes up: a slow machine waits as long as it needs.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < end) {
         jack_status_t status{};
         jack_client_t* probe = jack_client_open(

@@ -124,7 +124,7 @@ class TPrivateJackServer {
 public:
     explicit TPrivateJackServer(std::string name) : FName(std::move(name)) {}
     ~TPrivateJackServer() { Stop(15); }
-    // Starts the server and waits until a client can connect (false after 15 s). A PipeWire has the
+    // Starts the server and waits until a client can connect (false after a minute, a guard against a hang). A PipeWire has the
     // sinks of the suite's configuration whatever the count asked for: 8 on its default sink.
     bool Start(int playbackPorts = 2);
     // Sends the signal and reaps the process (SIGKILL after 5 s).
