@@ -225,8 +225,12 @@ TEST(WindowWavTest, AChangedPageWhilePlayingRestartsWithTheNewRenderer) {
 // fade-in), in freewheel mode: every cycle runs however late threads wake. Our block count is checked
 // in every recorded cycle; PipeWire's freewheel may still skip a cycle under load, so it gets a few
 // recordings (jackd one).
-// Returns the number of recordings made, 0 when the capture did not complete.
-int CaptureSecondAfterFadeIn(TWindowMachine& m, TJackTap& tap) {
+// Connects the window's first `outputs` outputs; returns the number of recordings made, 0 when the
+// capture did not complete.
+int CaptureSecondAfterFadeIn(TWindowMachine& m, TJackTap& tap, int outputs) {
+    std::vector<std::string> ports;
+    for (int k = 1; k <= outputs; ++k) ports.push_back("Quenthal:out_" + std::to_string(k));
+    if (!tap.Connect(ports)) return 0;
     TFreewheel freewheel(tap);
     if (!freewheel.Ok()) return 0;
     tap.RecordFromFirstSound();
@@ -251,11 +255,8 @@ TEST(WindowJackTest, TheSinePagePlaysThroughTheJackServer) {
     }
     m.C().sbStart.UserClick();
     ASSERT_TRUE(window.ASIOHost().Active());
-    std::vector<std::string> ports;
-    for (int k = 1; k <= outputs; ++k) ports.push_back("Quenthal:out_" + std::to_string(k));
     TJackTap tap(outputs, 1.0);
-    ASSERT_TRUE(tap.Connect(ports));
-    const int recordings = CaptureSecondAfterFadeIn(m, tap);
+    const int recordings = CaptureSecondAfterFadeIn(m, tap, outputs);
     ASSERT_GT(recordings, 0);
     QUENTHAL_EXPECT_WHOLE_RECORDING(tap, recordings);
     m.C().sbStart.UserClick();
@@ -291,11 +292,8 @@ TEST(WindowJackTest, AFactoryKeyPlaysItsFrequenciesAndLevels) {
     EXPECT_TRUE(m.Dialogs.Records().empty()) << m.Dialogs.MessageTexts().front();
     m.C().sbStart.UserClick();
     ASSERT_TRUE(window.ASIOHost().Active());
-    std::vector<std::string> ports;
-    for (int k = 1; k <= outputs; ++k) ports.push_back("Quenthal:out_" + std::to_string(k));
     TJackTap tap(outputs, 1.0);
-    ASSERT_TRUE(tap.Connect(ports));
-    const int recordings = CaptureSecondAfterFadeIn(m, tap);
+    const int recordings = CaptureSecondAfterFadeIn(m, tap, outputs);
     ASSERT_GT(recordings, 0);
     QUENTHAL_EXPECT_WHOLE_RECORDING(tap, recordings);
     m.C().sbStart.UserClick();
